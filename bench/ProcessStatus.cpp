@@ -1,0 +1,15 @@
+#include "ProcessStatus.h"
+
+#include <QByteArray>
+#include <QFile>
+
+QString ProcessStatusValue(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return QString::fromLatin1(line.mid(qstrlen(key))).simplified();
+    return QStringLiteral("?");
+}
