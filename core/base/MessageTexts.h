@@ -30,7 +30,57 @@ inline QString MsgDatabaseCannotOpen(const QString &path)
     return QStringLiteral("Databázi \"%1\" nelze otevřít!").arg(path);
 }
 
-inline QString MsgDatabaseError(const QString &database, const QString &text)
+// What a log that cannot be used as asked is told with; see TDatabaseFailure.
+inline QString MsgNotALog(const QString &path)
 {
-    return QStringLiteral("Chyba databáze \"%1\": %2").arg(database, text);
+    return QStringLiteral("Soubor \"%1\" není deníkem programu Velkor nebo je poškozen!")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+inline QString MsgLogInUse(const QString &path)
+{
+    return QStringLiteral("Deník \"%1\" právě používá jiný program!\nNic nebylo změněno, zkuste to prosím znovu později.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+inline QString MsgLogReadOnly(const QString &path)
+{
+    return QStringLiteral("Deník \"%1\" je určen jen pro čtení!\nZměny nelze uložit.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+inline QString MsgLogOpenedReadOnly(const QString &path)
+{
+    return QStringLiteral("Deník \"%1\" je určen jen pro čtení!\nBude otevřen pouze pro čtení, změny nelze ukládat.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+inline QString MsgLogReadOnlyUnfinished(const QString &path)
+{
+    return QStringLiteral("Deník \"%1\" je určen jen pro čtení a jeho poslední zápis nebyl dokončen!\n"
+                          "Deník bude možné otevřít, až do něj půjde opět zapisovat.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+inline QString MsgLogDiskFull(const QString &path)
+{
+    return QStringLiteral("Na disku není dost místa pro zápis do deníku \"%1\"!\nUvolněte místo a zkuste to znovu.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+inline QString MsgTempFolderFull(const QString &folder)
+{
+    return QStringLiteral("V dočasném adresáři \"%1\" není dost místa na disku!")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+inline QString MsgTempFolderReadOnly(const QString &folder)
+{
+    return QStringLiteral("Do dočasného adresáře \"%1\" nelze zapisovat!").arg(QDir::toNativeSeparators(folder));
+}
+
+inline QString MsgTempFolderInUse(const QString &folder)
+{
+    return QStringLiteral("Dočasnou tabulku v adresáři \"%1\" právě používá jiný program!\nZkuste to prosím znovu později.")
+        .arg(QDir::toNativeSeparators(folder));
 }
