@@ -556,6 +556,67 @@ private slots:
         QVERIFY(m_messages->shown.isEmpty());
     }
 
+    // A click on a title puts names and places in the order a Czech reader expects, also
+    // under a filter, and after a QSO saved into the sorted log.
+    void titleClickSortsInCzechOrder_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::addColumn<QString>("filter");
+        const QStringList names{"Bruce", "Čeněk", "Ďurďa", "Ľubomír", "Ôsková", "Øyvind", "Šťastný", "Taro"};
+        QTest::newRow("names") << int(fiNAME) << names << QString();
+        QTest::newRow("names, filtered") << int(fiNAME) << names << "CALL LIKE 'OK%'";
+        QTest::newRow("places") << int(fiQTH)
+                                << QStringList{"brno", "Brno", "Hradec", "Cheb", "Chomutov", "Rokycany", "Říčany",
+                                               "Zlín", "Žatec"}
+                                << QString();
+        QTest::newRow("awards") << int(fiAWARD) << QStringList{"CS-100", "ČS-100", "ZS-1", "ŽS-1"} << QString();
+    }
+    void titleClickSortsInCzechOrder()
+    {
+        QFETCH(int, field);
+        QFETCH(QStringList, sorted);
+        QFETCH(QString, filter);
+        writeOperator();
+        QStringList shuffled = sorted;
+        std::reverse(shuffled.begin(), shuffled.end());
+        std::rotate(shuffled.begin(), shuffled.begin() + 2, shuffled.end());
+        QList<TLogRecord> records;
+        for (int i = 0; i < shuffled.size(); ++i) {
+            TLogRecord r = qso(QStringLiteral("OK1A%1").arg(QChar('A' + i)), QDate(2007, 1, 1).addDays(i), QTime(10, 0));
+            r[field] = shuffled[i];
+            records << r;
+        }
+        writeQSOs(records);
+        openWindow();
+        TfrmVelkor &w = *m_window;
+        w.OpenLog(Call);
+        if (!filter.isEmpty()) {
+            w.FFilterLines = QStringList{filter};
+            w.actFilter->setChecked(true);
+        }
+        const int column = LogTableModel::columnOfField(field);
+        QHeaderView *titles = w.dbgLog->horizontalHeader();
+        titles->setSectionHidden(column, false);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
+        QCOMPARE(w.SortField(), field);
+        const auto shown = [&w, column] {
+            QStringList texts;
+            for (int row = 0; row < w.logModel()->rowCount(); ++row)
+                texts << w.logModel()->index(row, column).data().toString();
+            return texts;
+        };
+        QCOMPARE(shown(), sorted);
+        // A QSO saved later takes its place in the same order.
+        TLogRecord later = qso("OK1ZZ", QDate(2008, 1, 1), QTime(10, 0));
+        later[field] = sorted[1];
+        const qint64 id = writeQSOs({later}).first();
+        w.RefreshLog(false, true, {id});
+        sorted.insert(2, sorted[1]);
+        QCOMPARE(shown(), sorted);
+    }
+
     void columnLayoutSurvivesReopening()
     {
         writeOperator();
