@@ -317,21 +317,37 @@ private slots:
         QVERIFY(!m_window->actHelpHistory->isEnabled());
     }
 
-    // In the default layout and the font at hand, the widest values of the columns of one
-    // shape fit their cells; a hidden one is as wide when the column menu shows it.
+    // In the default layout of each screen-width class and the font at hand, the widest
+    // values of the columns of one shape fit their cells; a hidden one is as wide when the
+    // column menu shows it.
     void shapedValuesShowWhole_data()
     {
         QTest::addColumn<int>("field");
-        QTest::addColumn<QString>("value");
-        QTest::newRow("IOTA") << int(fiIOTA) << "NA123";
-        QTest::newRow("partner's locator") << int(fiLOCP) << "MM99WW";
-        QTest::newRow("own locator, hidden") << int(fiLOCO) << "MM99WW";
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("widthClass");
+        QTest::addColumn<int>("freqFormat");
+        QTest::newRow("IOTA") << int(fiIOTA) << QVariant("NA123") << "NA123" << 3 << 0;
+        QTest::newRow("partner's locator") << int(fiLOCP) << QVariant("MM99WW") << "MM99WW" << 3 << 0;
+        QTest::newRow("own locator, hidden") << int(fiLOCO) << QVariant("MM99WW") << "MM99WW" << 3 << 0;
+        QTest::newRow("MHz, 2 m") << int(fiFREQ) << QVariant(144.8985) << "144,899" << 3 << 0;
+        QTest::newRow("MHz, 9 cm, narrowest") << int(fiFREQ) << QVariant(3437.7) << "3437,7" << 0 << 0;
+        QTest::newRow("MHz, 4 m, narrowest") << int(fiFREQ) << QVariant(70.239) << "70,239" << 0 << 0;
+        QTest::newRow("MHz, 1.2 mm, to the kHz") << int(fiFREQ) << QVariant(241000.125) << "241000,125" << 1 << 3;
+        QTest::newRow("MHz, 2 m, in tenths") << int(fiFREQ) << QVariant(144.8) << "144,8" << 2 << 5;
     }
     void shapedValuesShowWhole()
     {
         QFETCH(int, field);
-        QFETCH(QString, value);
-        writeOperator();
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        QFETCH(int, widthClass);
+        QFETCH(int, freqFormat);
+        writeOperator([&](TUserOptions &uo) {
+            for (int f = fiDAT; f < LogFieldCount; ++f)
+                uo.SetColumnWidth(LogFieldNames[f], LogColumnWidths[f][widthClass]);
+            uo.SetFreqFormat(freqFormat);
+        });
         TLogRecord r = qso("W1AW", QDate(2007, 1, 1), QTime(10, 0));
         r[field] = value;
         writeQSOs({r});
@@ -341,8 +357,8 @@ private slots:
         const int column = LogTableModel::columnOfField(field);
         if (w.dbgLog->horizontalHeader()->isSectionHidden(column))
             w.ShowHideColumn(field);
-        QCOMPARE(w.logModel()->data(w.logModel()->index(0, column)).toString(), value);
-        QVERIFY(w.dbgLog->columnWidth(column) >= LogColumnWidths[field][3]);
+        QCOMPARE(w.logModel()->data(w.logModel()->index(0, column)).toString(), shown);
+        QVERIFY(w.dbgLog->columnWidth(column) >= LogColumnWidths[field][widthClass]);
         const QAbstractItemView &grid = *w.dbgLog; // the view's own measure of its cells
         QVERIFY2(grid.sizeHintForColumn(column) <= w.dbgLog->columnWidth(column),
                  qPrintable(QString::number(grid.sizeHintForColumn(column))));
