@@ -49,8 +49,9 @@ double floorSortMs(const QSqlDatabase &db, int field)
 {
     QElapsedTimer t;
     t.start();
-    const QByteArray sql = ("SELECT ID FROM log ORDER BY " +
-                            LogOrderSql(ParseLogOrder(LogQuery::SortOrderFor(field)), false)).toUtf8();
+    const QByteArray sql =
+        ("SELECT ID FROM log ORDER BY " + LogOrderSql(ParseLogOrder(LogQuery::SortOrderFor(field)), false))
+            .toUtf8();
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(SqliteHandle(db), sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
         return -1;
@@ -244,8 +245,9 @@ void benchSize(const QString &dir, int count)
     // collator; most of them with a letter of their own order (Č, Ř, ch).
     LogConnection connection(path, LogConnection::OpenExisting);
     QSqlQuery update(connection.database());
-    update.exec("UPDATE log SET NAME = CASE ID % 4 WHEN 0 THEN 'Čeněk' WHEN 1 THEN 'adam' WHEN 2 THEN 'Řehoř' "
-                "ELSE 'Chalupa' END || (ID * 7919 % 1000003)");
+    update.exec(
+        "UPDATE log SET NAME = CASE ID % 4 WHEN 0 THEN 'Čeněk' WHEN 1 THEN 'adam' WHEN 2 THEN 'Řehoř' "
+        "ELSE 'Chalupa' END || (ID * 7919 % 1000003)");
     LogQuery q;
     q.SetConnectionName(connection.connectionName());
     q.SetOrderBy(LogQuery::SortOrderFor(fiDAT));

@@ -1,5 +1,5 @@
 // Times the main window on a large log, offscreen: from OpenLog to the first painted grid,
-// a re-sort by call sign, and scrolling a page down and back up, each until the grid is
+// a re-sort by call sign and one by name, and scrolling a page down and back up, each until the grid is
 // painted again; then the QSO window over it: every field exit, and saving a QSO until
 // the grid shows it.
 // Usage: bench_mainwindow_gui [count [cache folder [rounds of the start]]]
@@ -498,6 +498,12 @@ int main(int argc, char *argv[])
     window.actSortByCall->trigger();
     window.grab();
     std::printf("re-sort by call sign and paint:    %7.1f ms\n", ms(t));
+
+    t.restart();
+    window.actSortByName->trigger();
+    window.grab();
+    std::printf("re-sort by name (Czech order) and paint: %7.1f ms\n", ms(t));
+    window.actSortByCall->trigger();
 
     double down = 0, up = 0;
     for (int i = 0; i < 10; ++i)

@@ -305,10 +305,11 @@ void TfrmVelkor::widenShapedColumns()
     const QString locator = WidestLocator(metrics);
     const QString &freqFormat =
         FreqFormats[std::clamp(m_dm.UserOptions.GetFreqFormat(), 0, int(FreqFormats.size()) - 1)];
-    const std::pair<int, QString> shaped[] = {{fiLOCO, locator},
-                                              {fiLOCP, locator},
-                                              {fiIOTA, WidestIota(metrics)},
-                                              {fiFREQ, WidestFrequency(metrics, PatternDecimals(freqFormat))}};
+    const std::pair<int, QString> shaped[] = {
+        {fiLOCO, locator},
+        {fiLOCP, locator},
+        {fiIOTA, WidestIota(metrics)},
+        {fiFREQ, WidestFrequency(metrics, PatternDecimals(freqFormat))}};
     for (const auto &[field, widest] : shaped) {
         const int column = LogTableModel::columnOfField(field);
         const bool hidden = titles->isSectionHidden(column);

@@ -1,8 +1,8 @@
 #include "RefTableModel.h"
 
 #include "ColumnFit.h"
-#include "base/Formats.h"
 #include "LogGrid.h"
+#include "base/Formats.h"
 #include "log/TableQuery.h"
 
 #include <QHeaderView>

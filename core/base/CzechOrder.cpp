@@ -66,7 +66,8 @@ std::vector<quint32> CzechRanks(const std::vector<std::string_view> &texts)
     // on, the keys are made and the parts sorted on every processor, then merged.
     const size_t count = texts.size();
     constexpr size_t TextsPerThread = 50000;
-    const size_t threads = std::clamp<size_t>(count / TextsPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+    const size_t threads =
+        std::clamp<size_t>(count / TextsPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
     const size_t part = (count + threads - 1) / std::max<size_t>(threads, 1);
     const auto inParallel = [threads](const std::function<void(size_t)> &work) {
         std::vector<std::thread> running;
@@ -83,7 +84,8 @@ std::vector<quint32> CzechRanks(const std::vector<std::string_view> &texts)
         const size_t end = std::min(count, (t + 1) * part);
         keys[t].reserve(end - std::min(end, t * part));
         for (size_t i = t * part; i < end; ++i)
-            keys[t].push_back(collator.sortKey(QString::fromUtf8(texts[i].data(), qsizetype(texts[i].size()))));
+            keys[t].push_back(
+                collator.sortKey(QString::fromUtf8(texts[i].data(), qsizetype(texts[i].size()))));
     });
     const auto keyOf = [&](quint32 i) -> const QCollatorSortKey & { return keys[i / part][i % part]; };
     const auto before = [&](quint32 a, quint32 b) {
@@ -99,7 +101,8 @@ std::vector<quint32> CzechRanks(const std::vector<std::string_view> &texts)
         std::vector<std::thread> merging;
         for (size_t p = 0; p + width < threads; p += 2 * width)
             merging.emplace_back([&, p, width] {
-                std::inplace_merge(bound(p), bound(p + width), bound(std::min(p + 2 * width, threads)), before);
+                std::inplace_merge(bound(p), bound(p + width), bound(std::min(p + 2 * width, threads)),
+                                   before);
             });
         for (std::thread &thread : merging)
             thread.join();
@@ -116,6 +119,6 @@ bool RegisterCzechCollation(const QSqlDatabase &db)
     sqlite3 *handle = SqliteHandle(db);
     if (!handle)
         return false;
-    return sqlite3_create_collation_v2(handle, CzechCollationName, SQLITE_UTF8, nullptr, czechCollation, nullptr) ==
-           SQLITE_OK;
+    return sqlite3_create_collation_v2(handle, CzechCollationName, SQLITE_UTF8, nullptr, czechCollation,
+                                       nullptr) == SQLITE_OK;
 }

@@ -97,7 +97,8 @@ void LogConnection::open(const QString &path, OpenMode mode, const QString &conn
             // The grid orders names and places in Czech order, also where SQLite sorts.
             else if (!RegisterCzechCollation(db))
                 failure = EDatabaseError(cannotOpen(
-                    path, QStringLiteral("Řazení %1 nelze zaregistrovat.").arg(QLatin1String(CzechCollationName))));
+                    path,
+                    QStringLiteral("Řazení %1 nelze zaregistrovat.").arg(QLatin1String(CzechCollationName))));
             q.finish();
             if (error.isValid())
                 failure = SqlFailure(db, error, MsgDatabaseCannotOpen(path));

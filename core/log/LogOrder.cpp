@@ -207,8 +207,8 @@ public:
         forEach([&](SortEntry &e) {
             if (e.cls != scText)
                 return;
-            const auto [it, fresh] = distinct.try_emplace(std::string_view(m_arena.data() + e.offset, e.length),
-                                                          quint32(texts.size()));
+            const auto [it, fresh] = distinct.try_emplace(
+                std::string_view(m_arena.data() + e.offset, e.length), quint32(texts.size()));
             if (fresh)
                 texts.push_back(it->first);
             e.offset = it->second;
@@ -415,8 +415,9 @@ QString LogOrderSql(const TLogOrder &order, bool asExpressions)
     QStringList parts;
     for (const TOrderTerm &term : order)
         parts << (asExpressions ? QStringLiteral("+") : QString()) + LogFieldNames[term.field] +
-                     (OrderedAsWords(term.field) ? QStringLiteral(" COLLATE ") + QLatin1String(CzechCollationName)
-                                                 : QString()) +
+                     (OrderedAsWords(term.field)
+                          ? QStringLiteral(" COLLATE ") + QLatin1String(CzechCollationName)
+                          : QString()) +
                      (term.descending ? QStringLiteral(" DESC") : QString());
     return parts.join(u',');
 }

@@ -121,7 +121,8 @@ void TestHelpWindow::contentsAndIndex()
     QStringList entries;
     for (int i = 0; i < help.lstIndex->count(); ++i)
         entries << help.lstIndex->item(i)->text();
-    QVERIFY(entries.contains("Spojení") && entries.contains("Statistika") && entries.contains("Velkor – staniční deník"));
+    QVERIFY(entries.contains("Spojení") && entries.contains("Statistika") &&
+            entries.contains("Velkor – staniční deník"));
     QVERIFY2(entries.filter(QRegularExpression("^frm|^BaseInfo$|^History$")).isEmpty(),
              qPrintable(entries.filter(QRegularExpression("^frm")).join(", ")));
     QVERIFY(help.PagesOf("import").size() >= 2); // a keyword of several pages opens none by itself

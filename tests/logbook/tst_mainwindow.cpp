@@ -333,7 +333,8 @@ private slots:
         QTest::newRow("MHz, 2 m") << int(fiFREQ) << QVariant(144.8985) << "144,899" << 3 << 0;
         QTest::newRow("MHz, 9 cm, narrowest") << int(fiFREQ) << QVariant(3437.7) << "3437,7" << 0 << 0;
         QTest::newRow("MHz, 4 m, narrowest") << int(fiFREQ) << QVariant(70.239) << "70,239" << 0 << 0;
-        QTest::newRow("MHz, 1.2 mm, to the kHz") << int(fiFREQ) << QVariant(241000.125) << "241000,125" << 1 << 3;
+        QTest::newRow("MHz, 1.2 mm, to the kHz")
+            << int(fiFREQ) << QVariant(241000.125) << "241000,125" << 1 << 3;
         QTest::newRow("MHz, 2 m, in tenths") << int(fiFREQ) << QVariant(144.8) << "144,8" << 2 << 5;
     }
     void shapedValuesShowWhole()
@@ -583,10 +584,11 @@ private slots:
         QTest::newRow("names") << int(fiNAME) << names << QString();
         QTest::newRow("names, filtered") << int(fiNAME) << names << "CALL LIKE 'OK%'";
         QTest::newRow("places") << int(fiQTH)
-                                << QStringList{"brno", "Brno", "Hradec", "Cheb", "Chomutov", "Rokycany", "Říčany",
-                                               "Zlín", "Žatec"}
+                                << QStringList{"brno",     "Brno",   "Hradec", "Cheb", "Chomutov",
+                                               "Rokycany", "Říčany", "Zlín",   "Žatec"}
                                 << QString();
-        QTest::newRow("awards") << int(fiAWARD) << QStringList{"CS-100", "ČS-100", "ZS-1", "ŽS-1"} << QString();
+        QTest::newRow("awards") << int(fiAWARD) << QStringList{"CS-100", "ČS-100", "ZS-1", "ŽS-1"}
+                                << QString();
     }
     void titleClickSortsInCzechOrder()
     {
@@ -599,7 +601,8 @@ private slots:
         std::rotate(shuffled.begin(), shuffled.begin() + 2, shuffled.end());
         QList<TLogRecord> records;
         for (int i = 0; i < shuffled.size(); ++i) {
-            TLogRecord r = qso(QStringLiteral("OK1A%1").arg(QChar('A' + i)), QDate(2007, 1, 1).addDays(i), QTime(10, 0));
+            TLogRecord r =
+                qso(QStringLiteral("OK1A%1").arg(QChar('A' + i)), QDate(2007, 1, 1).addDays(i), QTime(10, 0));
             r[field] = shuffled[i];
             records << r;
         }

@@ -188,12 +188,13 @@ private slots:
     // parts merged: every rank is given once and the ranks follow the collation, pair by pair.
     void manyTextsRankedInCzechOrder()
     {
-        const char *starts[] = {"Čeněk", "cena", "Chalupa", "hora", "Řehoř", "rak",
-                                "Šťastný", "sůl", "Žatec", "zed", "Adam", "ádam"};
+        const char *starts[] = {"Čeněk",   "cena", "Chalupa", "hora", "Řehoř", "rak",
+                                "Šťastný", "sůl",  "Žatec",   "zed",  "Adam",  "ádam"};
         std::vector<std::string> texts;
         for (int i = 0; i < 120000; ++i)
             texts.push_back(std::string(starts[i % 12]) + std::to_string(qint64(i) * 7919 % 1000003));
-        const std::vector<quint32> ranks = CzechRanks(std::vector<std::string_view>(texts.begin(), texts.end()));
+        const std::vector<quint32> ranks =
+            CzechRanks(std::vector<std::string_view>(texts.begin(), texts.end()));
         QCOMPARE(ranks.size(), texts.size());
         std::vector<QString> byRank(texts.size());
         for (size_t i = 0; i < texts.size(); ++i) {
@@ -201,7 +202,8 @@ private slots:
             byRank[ranks[i]] = QString::fromStdString(texts[i]);
         }
         for (size_t i = 1; i < byRank.size(); ++i)
-            QVERIFY2(CompareCzech(byRank[i - 1], byRank[i]) < 0, qPrintable(byRank[i - 1] + " > " + byRank[i]));
+            QVERIFY2(CompareCzech(byRank[i - 1], byRank[i]) < 0,
+                     qPrintable(byRank[i - 1] + " > " + byRank[i]));
         QCOMPARE(CompareCzech("Hradec", "Cheb"), -1);
         QCOMPARE(CompareCzech("Cyril", "Čermák"), -1);
     }

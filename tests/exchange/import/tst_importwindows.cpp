@@ -564,8 +564,9 @@ private slots:
     {
         QFETCH(int, column);
         QFETCH(QString, text);
-        const QByteArray adif = "<CALL:5>OK1AB<QSO_DATE:8>20240105<TIME_ON:4>1200<FREQ:9>28.074555<MODE:7>CHIP128"
-                                "<MY_GRIDSQUARE:6>MM99WW<GRIDSQUARE:6>CN85WW<IOTA:6>NA-123<TX_PWR:4>1000<EOR>\n";
+        const QByteArray adif =
+            "<CALL:5>OK1AB<QSO_DATE:8>20240105<TIME_ON:4>1200<FREQ:9>28.074555<MODE:7>CHIP128"
+            "<MY_GRIDSQUARE:6>MM99WW<GRIDSQUARE:6>CN85WW<IOTA:6>NA-123<TX_PWR:4>1000<EOR>\n";
         review(adif, [column, text](TfrmImport &w) {
             LCOMPARE(w.model()->CellText(0, column), text);
             const auto *grid = w.findChild<QTableView *>(QStringLiteral("dbGrid"));
