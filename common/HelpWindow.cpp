@@ -1,5 +1,7 @@
 #include "HelpWindow.h"
 
+#include "base/CzechOrder.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -17,6 +19,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -178,9 +182,14 @@ void TfrmHelp::loadFolder(const QString &helpFolder)
 void TfrmHelp::filterIndex(const QString &text)
 {
     lstIndex->clear();
+    QStringList entries;
     for (auto it = m_keywordCaptions.cbegin(); it != m_keywordCaptions.cend(); ++it)
         if (it.key().startsWith(text.toLower()))
-            lstIndex->addItem(it.value());
+            entries << it.value();
+    // In Czech order, as a reader looks words up (časový server after Call book, not after z).
+    std::sort(entries.begin(), entries.end(),
+              [](const QString &a, const QString &b) { return CompareCzech(a, b) < 0; });
+    lstIndex->addItems(entries);
 }
 
 void TfrmHelp::ShowPage(const QString &pageFile)

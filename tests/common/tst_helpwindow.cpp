@@ -123,6 +123,10 @@ void TestHelpWindow::contentsAndIndex()
         entries << help.lstIndex->item(i)->text();
     QVERIFY(entries.contains("Spojení") && entries.contains("Statistika") &&
             entries.contains("Velkor – staniční deník"));
+    // In Czech order: č after c, not after z.
+    QVERIFY(entries.indexOf("callbook") < entries.indexOf("časový server"));
+    QVERIFY(entries.indexOf("časový server") < entries.indexOf("deník"));
+    QVERIFY(entries.indexOf("úvod") < entries.indexOf("uživatel"));
     QVERIFY2(entries.filter(QRegularExpression("^frm|^BaseInfo$|^History$")).isEmpty(),
              qPrintable(entries.filter(QRegularExpression("^frm")).join(", ")));
     QVERIFY(help.PagesOf("import").size() >= 2); // a keyword of several pages opens none by itself
