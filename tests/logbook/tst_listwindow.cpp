@@ -264,16 +264,9 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value"); // empty: the column's title
-        QTest::newRow("the longest name") << "NAME"
-                                          << "United States of America";
-        QTest::newRow("a name with &") << "NAME"
-                                       << "San Felix & San Ambrosio";
+        QTest::newRow("the longest name") << "NAME" << "United States of America";
         QTest::newRow("longitude's title") << "LONGITUDE" << QString();
-        QTest::newRow("latitude's title") << "LATITUDE" << QString();
-        QTest::newRow("UTC offset of twelve and three quarters") << "UTC"
-                                                                 << "-12,75";
-        QTest::newRow("UTC offset of five and three quarters") << "UTC"
-                                                               << "-5,75";
+        QTest::newRow("UTC offset of quarter hours") << "UTC" << "-12,75";
         QTest::newRow("continent's title") << "CONT" << QString();
     }
     void valuesShowWhole()

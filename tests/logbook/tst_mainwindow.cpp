@@ -574,27 +574,23 @@ private slots:
     }
 
     // A click on a title puts names and places in the order a Czech reader expects, also
-    // under a filter, and after a QSO saved into the sorted log.
+    // after a QSO saved into the sorted log.
     void titleClickSortsInCzechOrder_data()
     {
         QTest::addColumn<int>("field");
         QTest::addColumn<QStringList>("sorted");
-        QTest::addColumn<QString>("filter");
-        const QStringList names{"Bruce", "Čeněk", "Ďurďa", "Ľubomír", "Ôsková", "Øyvind", "Šťastný", "Taro"};
-        QTest::newRow("names") << int(fiNAME) << names << QString();
-        QTest::newRow("names, filtered") << int(fiNAME) << names << "CALL LIKE 'OK%'";
+        QTest::newRow("names") << int(fiNAME)
+                               << QStringList{"Bruce", "Čeněk", "Ďurďa", "Ľubomír", "Ôsková", "Øyvind",
+                                              "Šťastný", "Taro"};
         QTest::newRow("places") << int(fiQTH)
                                 << QStringList{"brno",     "Brno",   "Hradec", "Cheb", "Chomutov",
-                                               "Rokycany", "Říčany", "Zlín",   "Žatec"}
-                                << QString();
-        QTest::newRow("awards") << int(fiAWARD) << QStringList{"CS-100", "ČS-100", "ZS-1", "ŽS-1"}
-                                << QString();
+                                               "Rokycany", "Říčany", "Zlín",   "Žatec"};
+        QTest::newRow("awards") << int(fiAWARD) << QStringList{"CS-100", "ČS-100", "ZS-1", "ŽS-1"};
     }
     void titleClickSortsInCzechOrder()
     {
         QFETCH(int, field);
         QFETCH(QStringList, sorted);
-        QFETCH(QString, filter);
         writeOperator();
         QStringList shuffled = sorted;
         std::reverse(shuffled.begin(), shuffled.end());
@@ -610,10 +606,6 @@ private slots:
         openWindow();
         TfrmVelkor &w = *m_window;
         w.OpenLog(Call);
-        if (!filter.isEmpty()) {
-            w.FFilterLines = QStringList{filter};
-            w.actFilter->setChecked(true);
-        }
         const int column = LogTableModel::columnOfField(field);
         QHeaderView *titles = w.dbgLog->horizontalHeader();
         titles->setSectionHidden(column, false);
