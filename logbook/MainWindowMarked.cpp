@@ -371,7 +371,8 @@ void TfrmVelkor::acRestoreLogExecute()
     qLog->Close();
     m_model->ClearMarks();
     actFilter->setChecked(false);
-    m_dm.CloseDatabase();
+    // The log stays locked while its file is replaced: no other copy opens it meanwhile.
+    m_dm.CloseDatabaseKeepLock();
     QString failure;
     try {
         RestoreLog(call, m_dm.DataDir, m_dm.TempDir, file,

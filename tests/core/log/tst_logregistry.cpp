@@ -11,7 +11,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
+#include "base/FileLock.h"
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -249,7 +249,7 @@ private slots:
         CreateLogTable(table);
         QVERIFY(WriteTestFile(m_data + "OK1ABC.uf", "[User]\nCall=OK1ABC\n"));
         LogConnection holder;
-        std::unique_ptr<QLockFile> copy;
+        std::unique_ptr<TFileLock> copy;
         if (otherCopy) {
             copy = LockLog(m_data, "OK1ABC");
             QVERIFY(copy);
