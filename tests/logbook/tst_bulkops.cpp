@@ -14,6 +14,9 @@
 #include "FocusKeys.h"
 #include "base/MessageTexts.h"
 #include "log/LogConnection.h"
+#include "log/LogRegistry.h"
+#include "base/FileLock.h"
+#include "base/DatabaseError.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -658,7 +661,21 @@ private slots:
         titles->moveSection(titles->visualIndex(callColumn), 0);
         FileDialogs::setNextAnswer(archive);
         m_modals->answer("frmBackUpDlg", mrOk);
+        // Another copy tries the log at every step of the gauge: it stays locked throughout.
+        int attempts = 0;
+        QStringList lockedByOthers;
+        const auto tryLog = connect(frmDialog->pgBar(), &QProgressBar::valueChanged, this, [&](int value) {
+            ++attempts;
+            try {
+                if (LockLog(w.dm().DataDir, QsoTestFixture::Call))
+                    lockedByOthers << QString::number(value);
+            } catch (const EDatabaseError &) {
+            }
+        });
         w.acRestoreLog->trigger();
+        disconnect(tryLog);
+        QVERIFY(attempts >= 3);
+        QCOMPARE(lockedByOthers, QStringList());
         QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->texts().join('|')));
         QVERIFY(w.qLog->Active());
         QCOMPARE(w.dm().UserOptions.GetRSTo(), QString("57"));
