@@ -45,6 +45,14 @@ struct Page {
     QString error; // not empty: the page could not be read, its rows hold their IDs only
 };
 
+std::vector<qint64> sortedUnique(const QList<qint64> &list)
+{
+    std::vector<qint64> ids(list.begin(), list.end());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
 // Whether a failed read leaves the query's rows as they were: only while another program
 // holds the log, which is whole, only not to be read now. Any other failure closes it.
 bool keepsRowsAfter(const std::exception_ptr &failure)
@@ -180,6 +188,52 @@ struct LogQuery::Private {
             rowById[slot] = -1;
         for (size_t r = static_cast<size_t>(row); r < ids.size(); ++r)
             rowById[static_cast<size_t>(ids[r] - minId)] = static_cast<int>(r);
+    }
+
+    // Takes the listed IDs (sorted, each once) out of the list where they are in it, and
+    // returns the edits made, each at its row once the rows before it have gone.
+    std::vector<RowEdit> takeOut(const std::vector<qint64> &changed)
+    {
+        // Found through the row index when one is at hand, else by a plain scan: building
+        // the index would take longer than scanning for the few rows.
+        std::vector<std::pair<int, qint64>> gone;
+        for (qint64 id : changed) {
+            const int row = findRow(id);
+            if (row >= 0)
+                gone.emplace_back(row, id);
+        }
+        std::sort(gone.begin(), gone.end());
+        std::vector<RowEdit> edits;
+        for (size_t i = 0; i < gone.size(); ++i) {
+            const int row = gone[i].first - static_cast<int>(i);
+            applyEdit(false, row, gone[i].second);
+            edits.push_back({false, row, gone[i].second});
+        }
+        return edits;
+    }
+
+    // As after Open: first row, afterOpen; the views are told the rows that went and came.
+    // As after Open (first row, afterOpen), but views that follow single rows are told only
+    // the rows that went and came.
+    void finishEdits(const std::vector<RowEdit> &edits, bool followed)
+    {
+        pos = ids.empty() ? -1 : 0;
+        bof = true;
+        eof = ids.empty();
+        emit q->afterOpen();
+        if (!followed) {
+            q->notifyReset();
+            return;
+        }
+        if (pendingReset)
+            return; // the views are reset anyway
+        pendingRowEdits.insert(pendingRowEdits.end(), edits.begin(), edits.end());
+        if (disableCount > 0) {
+            pendingScroll = true;
+            return;
+        }
+        q->emitRowEdits();
+        emit q->viewCurrentChanged();
     }
 
     // Whether the ID may be in the list, and where: the row index when it is at hand, else
@@ -627,32 +681,13 @@ void LogQuery::RefreshRows(const QList<qint64> &changedIds)
     const TLogOrder order = ParseLogOrder(d->orderBy);
     // Out first, all of them: the list then holds only rows whose keys are as they were
     // read, which the places of the others are found among.
-    std::vector<qint64> changed(changedIds.begin(), changedIds.end());
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    std::vector<Private::RowEdit> edits;
+    const std::vector<qint64> changed = sortedUnique(changedIds);
     const bool followed = isSignalConnected(QMetaMethod::fromSignal(&LogQuery::viewRowEdited));
     // The list is changed in place: on a large log a copy of it would cost more than the
     // rest of the refresh. The views are later told the changes on the list as they saw it
     // last, which the edits kept undo.
+    std::vector<Private::RowEdit> edits = d->takeOut(changed);
     std::vector<qint64> &ids = d->ids;
-    {
-        // Found through the row index when one is at hand, else by a plain scan: building
-        // the index would take longer than scanning for the few rows.
-        std::vector<std::pair<int, qint64>> gone;
-        for (qint64 id : changed) {
-            const int row = d->findRow(id);
-            if (row >= 0)
-                gone.emplace_back(row, id);
-        }
-        std::sort(gone.begin(), gone.end());
-        for (size_t i = 0; i < gone.size(); ++i) {
-            // Its row number once the rows before it have gone.
-            const int row = gone[i].first - static_cast<int>(i);
-            d->applyEdit(false, row, gone[i].second);
-            edits.push_back({false, row, gone[i].second});
-        }
-    }
     try {
         RowKeyReader reader(d->database(), d->where, d->whereValues, order);
         for (qint64 id : changed) {
@@ -684,24 +719,17 @@ void LogQuery::RefreshRows(const QList<qint64> &changedIds)
             d->applyEdit(!edit->inserted, edit->row, edit->id);
         throw;
     }
-    d->pos = d->ids.empty() ? -1 : 0;
-    d->bof = true;
-    d->eof = d->ids.empty();
-    emit afterOpen();
-    if (!followed) {
-        notifyReset();
-        return;
-    }
-    if (d->pendingReset)
-        return; // the views are reset anyway
-    d->pendingRowEdits.insert(d->pendingRowEdits.end(), edits.begin(), edits.end());
-    if (d->disableCount > 0) {
-        d->pendingScroll = true;
-        return;
-    }
-    emitRowEdits();
-    emit viewCurrentChanged();
+    d->finishEdits(edits, followed);
 }
+
+void LogQuery::RemoveRows(const QList<qint64> &deletedIds)
+{
+    if (!d->active)
+        return;
+    const std::vector<Private::RowEdit> edits = d->takeOut(sortedUnique(deletedIds));
+    d->finishEdits(edits, isSignalConnected(QMetaMethod::fromSignal(&LogQuery::viewRowEdited)));
+}
+
 
 void LogQuery::Close()
 {
