@@ -213,6 +213,39 @@ struct LogQuery::Private {
     }
 
     // As after Open: first row, afterOpen; the views are told the rows that went and came.
+    // As takeOut, but the rows read so far stay read: the other rows are as they were, only
+    // on other pages, and a grid over a log that another program holds by now shows them
+    // without reading it.
+    std::vector<RowEdit> takeOutKeepingPages(const std::vector<qint64> &deleted)
+    {
+        std::list<Page> cached = std::exchange(pages, {});
+        QHash<qint64, TLogRecord *> readRows;
+        for (Page &page : cached)
+            if (page.error.isEmpty())
+                for (TLogRecord &record : page.rows)
+                    readRows.insert(record[fiID].toLongLong(), &record);
+        std::vector<RowEdit> edits = takeOut(deleted);
+        const int pageCount = static_cast<int>((ids.size() + PageSize - 1) / PageSize);
+        for (int index = 0; index < pageCount && static_cast<int>(pages.size()) < MaxCachedPages; ++index) {
+            const int first = index * PageSize;
+            const int count = std::min<int>(PageSize, static_cast<int>(ids.size()) - first);
+            if (!readRows.contains(ids[first]) || !readRows.contains(ids[first + count - 1]))
+                continue;
+            Page page;
+            page.index = index;
+            page.rows.reserve(count);
+            for (int i = 0; i < count; ++i) {
+                TLogRecord *record = readRows.value(ids[first + i]);
+                if (!record)
+                    break;
+                page.rows.push_back(std::move(*record));
+            }
+            if (static_cast<int>(page.rows.size()) == count)
+                pages.push_back(std::move(page));
+        }
+        return edits;
+    }
+
     // As after Open (first row, afterOpen), but views that follow single rows are told only
     // the rows that went and came.
     void finishEdits(const std::vector<RowEdit> &edits, bool followed)
@@ -686,6 +719,10 @@ void LogQuery::RefreshRows(const QList<qint64> &changedIds)
     // The list is changed in place: on a large log a copy of it would cost more than the
     // rest of the refresh. The views are later told the changes on the list as they saw it
     // last, which the edits kept undo.
+    // The pages read so far wait aside: the rows before the first change stay as they are,
+    // and a failed refresh gives the list back as it was, with every page, so that a grid
+    // over a log that another program holds need not read what it showed.
+    std::list<Page> cached = std::exchange(d->pages, {});
     std::vector<Private::RowEdit> edits = d->takeOut(changed);
     std::vector<qint64> &ids = d->ids;
     try {
@@ -717,8 +754,15 @@ void LogQuery::RefreshRows(const QList<qint64> &changedIds)
             Close();
         for (auto edit = edits.rbegin(); edit != edits.rend() && d->active; ++edit)
             d->applyEdit(!edit->inserted, edit->row, edit->id);
+        if (d->active)
+            d->pages = std::move(cached);
         throw;
     }
+    int firstEdited = static_cast<int>(ids.size());
+    for (const Private::RowEdit &edit : edits)
+        firstEdited = std::min(firstEdited, edit.row);
+    cached.remove_if([firstEdited](const Page &page) { return (page.index + 1) * PageSize > firstEdited; });
+    d->pages.splice(d->pages.end(), cached);
     d->finishEdits(edits, followed);
 }
 
@@ -726,7 +770,7 @@ void LogQuery::RemoveRows(const QList<qint64> &deletedIds)
 {
     if (!d->active)
         return;
-    const std::vector<Private::RowEdit> edits = d->takeOut(sortedUnique(deletedIds));
+    const std::vector<Private::RowEdit> edits = d->takeOutKeepingPages(sortedUnique(deletedIds));
     d->finishEdits(edits, isSignalConnected(QMetaMethod::fromSignal(&LogQuery::viewRowEdited)));
 }
 
@@ -1168,6 +1212,10 @@ void LogQuery::scrolled()
 void LogQuery::emitRowEdits()
 {
     const std::vector<Private::RowEdit> edits = std::exchange(d->pendingRowEdits, {});
+    // The pages read are those of the list as it ends; they wait aside meanwhile, as the
+    // steps back and forth would drop them.
+    std::list<Page> cached = std::exchange(d->pages, {});
+    const auto restorePages = qScopeGuard([&] { d->pages = std::move(cached); });
     auto apply = [this](const Private::RowEdit &edit) { d->applyEdit(edit.inserted, edit.row, edit.id); };
     // Back to the list as the views saw it: the edits undone, the last one first.
     for (auto it = edits.rbegin(); it != edits.rend(); ++it)

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -395,6 +396,80 @@ private slots:
         QCOMPARE(mw().model().Marks(), marks);
         holder.close();
         QCOMPARE(callsAndNames(), stored);
+    }
+
+    // When another program takes the log just after a change was written, the grid says
+    // that the change is saved and shows it once the log is free; deleted QSOs leave the
+    // grid at once, as they need no read.
+    void logTakenAfterTheChange_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("bulk edit of the marked") << "edit";
+        QTest::newRow("QSL state of the marked") << "qsl";
+        QTest::newRow("delete of the marked") << "delete";
+    }
+    void logTakenAfterTheChange()
+    {
+        QFETCH(QString, command);
+        TfrmVelkor &w = mw().w();
+        w.SortLog(fiCALL, false);
+        mw().mark("OK1ABC");
+        mw().mark("G3XYZ");
+        const QString path = mw().fx.dm->LogFileName(QsoTestFixture::Call);
+        const auto gridCallsAndNames = [this] {
+            QStringList texts;
+            for (int row = 0; row < mw().query().RecordCount(); ++row)
+                texts << mw().query().ValueAt(row, fiCALL).toString() + u' '
+                             + mw().query().ValueAt(row, fiNAME).toString() + u' '
+                             + mw().query().ValueAt(row, fiQSLO).toString();
+            return texts;
+        };
+        const QStringList before = gridCallsAndNames();
+        LogTakenAfterNextWrite other(path);
+
+        QStringList expected{MsgChangeSavedLogInUse(path)};
+        if (command == "edit") {
+            bulkEdit({fiNAME, "Changed"});
+        } else if (command == "qsl") {
+            w.actQSLoY->trigger();
+        } else {
+            m_messages->answerNext(mrYes);
+            w.actDeleteQSO->trigger();
+            expected = QStringList{"Opravdu chcete smazat 2 spojení?"};
+        }
+        QVERIFY(other.taken());
+        QCOMPARE(m_messages->texts(), expected);
+        QVERIFY(mw().query().Active());
+        QCOMPARE(mw().model().rowCount(), mw().query().RecordCount());
+        if (command == "delete") {
+            QCOMPARE(mw().query().RecordCount(), before.size() - 2);
+            QVERIFY(!gridCallsAndNames().join(u',').contains("G3XYZ"));
+        } else {
+            QCOMPARE(gridCallsAndNames(), before); // read again only once the log is free
+        }
+        // The grid keeps its order, and a retry while the log is held waits for nobody.
+        QCOMPARE(w.SortField(), fiCALL);
+        QElapsedTimer retry;
+        retry.start();
+        QTest::qWait(2200);
+        QVERIFY(retry.elapsed() < 4000);
+        other.release();
+        mw().fx.dm->CloseDatabase(); // what the grid shows comes from the stored rows
+        mw().fx.dm->OpenDatabase(QsoTestFixture::Call);
+        const auto storedCallsAndNames = [this] {
+            LogQuery fresh;
+            fresh.SetConnectionName(TdmLog::DatabaseName);
+            fresh.SetOrderBy(mw().query().OrderBy());
+            fresh.Open();
+            QStringList texts;
+            for (int row = 0; row < fresh.RecordCount(); ++row)
+                texts << fresh.ValueAt(row, fiCALL).toString() + u' ' + fresh.ValueAt(row, fiNAME).toString() + u' '
+                             + fresh.ValueAt(row, fiQSLO).toString();
+            return texts;
+        };
+        QVERIFY(storedCallsAndNames() != before);
+        QTRY_COMPARE_WITH_TIMEOUT(gridCallsAndNames(), storedCallsAndNames(), 5000);
+        QCOMPARE(m_messages->texts(), expected);
     }
 
     void deleteWithMarks()
