@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "FocusKeys.h"
 #include "base/Formats.h"
+#include "FilteredLineEdit.h"
 #include "radio/Locator.h"
 #include "ModalScript.h"
 #include "QSOWindow.h"
@@ -407,6 +408,7 @@ private slots:
         QTest::newRow("bulk edit of the marked") << "edit";
         QTest::newRow("QSL state of the marked") << "qsl";
         QTest::newRow("delete of the marked") << "delete";
+        QTest::newRow("new QSO saved (F2)") << "new";
     }
     void logTakenAfterTheChange()
     {
@@ -432,6 +434,19 @@ private slots:
             bulkEdit({fiNAME, "Changed"});
         } else if (command == "qsl") {
             w.actQSLoY->trigger();
+        } else if (command == "new") {
+            m_modals->handle("frmQSO", [](QDialog &dialog) {
+                auto &window = static_cast<TfrmQSO &>(dialog);
+                window.show();
+                if (!QTest::qWaitForWindowActive(&window))
+                    qWarning("QSO window not active");
+                window.edtCall->setFocus();
+                QTest::keyClicks(window.edtCall, "OK1NEW");
+                QTest::keyClick(window.edtCall, Qt::Key_Return, Qt::ControlModifier);
+                window.close();
+                return window.result();
+            });
+            QVERIFY(SendKey(&w, Qt::Key_F2));
         } else {
             m_messages->answerNext(mrYes);
             w.actDeleteQSO->trigger();
@@ -444,11 +459,13 @@ private slots:
         if (command == "delete") {
             QCOMPARE(mw().query().RecordCount(), before.size() - 2);
             QVERIFY(!gridCallsAndNames().join(u',').contains("G3XYZ"));
+        } else if (command == "new") {
+            QCOMPARE(mw().query().RecordCount(), before.size()); // in the log, not yet in the grid
         } else {
             QCOMPARE(gridCallsAndNames(), before); // read again only once the log is free
         }
         // The grid keeps its order, and a retry while the log is held waits for nobody.
-        QCOMPARE(w.SortField(), fiCALL);
+        QCOMPARE(w.SortField(), command == "new" ? fiDAT : fiCALL);
         QElapsedTimer retry;
         retry.start();
         QTest::qWait(2200);
