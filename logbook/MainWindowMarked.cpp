@@ -362,11 +362,12 @@ void TfrmVelkor::acRestoreLogExecute()
         return;
     }
     {
-        // The archive replaces the open log whatever call sign it names; the operator
-        // compares it here.
+        // The archive replaces the open log whatever call sign it names; the dialog says
+        // so when it names another.
         TfrmBackUpDlg dialog(this);
         dialog.lblFile->setText(QDir::toNativeSeparators(file));
         dialog.lblCall->setText(archiveCall);
+        dialog.SetOpenLog(call);
         dialog.lblDate->setText(Formats::formatDateTime(QStringLiteral("dd.mm.yyyy"), created));
         dialog.lblTime->setText(Formats::formatDateTime(QStringLiteral("hh:nn"), created));
         if (RunModal(dialog) != mrOk)

@@ -757,6 +757,45 @@ private slots:
         QCOMPARE(titles->visualIndex(callColumn), 0);
     }
 
+    // An archive of another call sign replaces the open log all the same; the confirmation
+    // says so and names the open log, and only then.
+    void restoreConfirmationNamesAnotherLog_data()
+    {
+        QTest::addColumn<QString>("archiveCall");
+        QTest::newRow("the open log's") << QsoTestFixture::Call;
+        QTest::newRow("another call sign") << "OK1ABC";
+    }
+    void restoreConfirmationNamesAnotherLog()
+    {
+        QFETCH(QString, archiveCall);
+        const QString archive = mw().fx.path("Zaloha/archiv.z");
+        if (archiveCall != QsoTestFixture::Call) {
+            CreateLogTable(mw().fx.dm->LogFileName(archiveCall));
+            QVERIFY(QFile::copy(mw().fx.dm->DataDir + QsoTestFixture::Call + ".uf",
+                                mw().fx.dm->DataDir + archiveCall + ".uf"));
+        }
+        BackUpLog(archiveCall, mw().fx.dm->DataDir, archive);
+        FileDialogs::setNextAnswer(archive);
+        QString warning;
+        bool shown = false;
+        m_modals->handle("frmBackUpDlg", [&](QDialog &dialog) {
+            dialog.show();
+            auto *label = dialog.findChild<QLabel *>("lblOtherLog");
+            shown = label && label->isVisible();
+            warning = label ? label->text() : QString();
+            return int(mrCancel);
+        });
+        mw().w().acRestoreLog->trigger();
+        QCOMPARE(mw().fx.rows().size(), 4);
+        if (archiveCall == QsoTestFixture::Call) {
+            QVERIFY(!shown);
+            return;
+        }
+        QVERIFY(shown);
+        QCOMPARE(warning, QString("Záloha patří deníku \"OK1ABC\", ale otevřen je deník \"OK1XYZ\"!\n"
+                                  "Všechna spojení deníku \"OK1XYZ\" budou nahrazena spojeními deníku \"OK1ABC\"."));
+    }
+
     void restoreCancelledAtTheConfirmation()
     {
         const QString archive = mw().fx.path("Zaloha/archiv.z");
