@@ -307,15 +307,20 @@ private slots:
         QTest::newRow("EOR inside data")
             << none << tag("NAME", "<EOR>") << int(fiNAME) << QVariant("<EOR>") << none;
         // A writer that counts letters: the bytes it gives end before a blank or between
-        // letters, and what it counted follows before the next tag.
-        const QString counted =
-            QStringLiteral("Varování: Délka hodnoty \"%1\" je v souboru udána ve znacích, ne v bajtech - načítám ji celou");
+        // letters, and what it counted follows before the next tag. Where the letters end
+        // at the next tag, one line tells of the whole file; where text follows them, the
+        // value has a line of its own.
+        const QStringList countedInFile{"Varování: Délka hodnoty je v souboru udána ve znacích, ne v bajtech (počet "
+                                        "takových hodnot: 1) - načítám je celé"};
         QTest::newRow("letters counted, bytes end before a blank")
             << none << QByteArray("<QTH:20>Třebíč Ústí nad Labe") << int(fiQTH) << QVariant("Třebíč Ústí nad Labe")
-            << QStringList{counted.arg("Třebíč Ústí nad Labe")};
+            << countedInFile;
         QTest::newRow("letters counted, a letter after the blank")
-            << none << QByteArray("<NAME:10>Jiří Nov X") << int(fiNAME) << QVariant("Jiří Nov X")
-            << QStringList{counted.arg("Jiří Nov X")};
+            << none << QByteArray("<NAME:10>Jiří Nov X") << int(fiNAME) << QVariant("Jiří Nov X") << countedInFile;
+        QTest::newRow("letters counted, text after them")
+            << none << QByteArray("<NAME:4>Jiří Novák<QTH:5>Praha") << int(fiNAME) << QVariant("Jiří")
+            << QStringList{"Varování: Délka hodnoty \"Jiří\" je v souboru udána ve znacích, ne v bajtech - "
+                           "načítám ji celou"};
         QTest::newRow("text between fields is no part of a value")
             << none << QByteArray("<NAME:6>Jiříx <QTH:5>Praha") << int(fiNAME) << QVariant("Jiří")
             << QStringList{"Varování: Za hodnotou \"Jiří\" stojí text \"x\", který podle délky pole k hodnotě "

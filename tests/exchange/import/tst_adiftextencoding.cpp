@@ -66,6 +66,11 @@ QStringList namesOfPairs(const QString &first, const QString &second)
 
 const QByteArray Bom = "\xEF\xBB\xBF";
 
+// The line of a file whose lengths count letters: the record number at the end of the
+// file, and how many values.
+const QString LettersCountedInFile = QStringLiteral(
+    "(%1) Varování: Délka hodnoty je v souboru udána ve znacích, ne v bajtech (počet takových hodnot: %2) - načítám je celé");
+
 QStringList stagedRows(const StagedImport &im)
 {
     QStringList rows;
@@ -195,8 +200,7 @@ private slots:
         QCOMPARE(r[fiNAME].toString(), QStringLiteral("Zdeněk"));
         QCOMPARE(r[fiQTH].toString(), QStringLiteral("Plzeň"));
         QCOMPARE(r[fiNOTE].toString(), QStringLiteral("ü73"));
-        QCOMPARE(im.messages().filter(QStringLiteral("Délka")), QStringList{"(1) Varování: Délka hodnoty \"Plzeň\" je v souboru udána ve znacích, ne "
-                                            "v bajtech - načítám ji celou"});
+        QCOMPARE(im.messages().filter(QStringLiteral("Délka")), QStringList{LettersCountedInFile.arg(2).arg(1)});
     }
 
     // Small files as other programs write them: the texts of every staged record and
@@ -212,19 +216,20 @@ private slots:
         QTest::newRow("CQRLOG") << "cqrlog_intl.adi" << QStringList{"Jiří", "Karel", "Ľubomír Šťas"}
                                 << QStringList{"Říčany u Prahy", "Brno", ""}
                                 << QStringList{"Děkuji, 73", "první\r\ndruhý", "tnx"} << QStringList{};
-        // One value in Windows-1250 turns neither the UTF-8 values nor itself.
-        QTest::newRow("UTF-8, one stray byte") << "utf8_stray_byte.adi" << QStringList{"Jiří", "Zdeněk", "Paweł"}
-                                               << QStringList{"Plzeň", "", "Łódź"}
-                                               << QStringList{"", "Pěkný signál", ""} << QStringList{};
-        const QString counted =
-            QStringLiteral("Varování: Délka hodnoty \"%1\" je v souboru udána ve znacích, ne v bajtech - načítám ji celou");
+        // One value in Windows-1250 turns neither the UTF-8 values nor itself; one line
+        // names it.
+        QTest::newRow("UTF-8, one stray byte")
+            << "utf8_stray_byte.adi" << QStringList{"Jiří", "Zdeněk", "Paweł"} << QStringList{"Plzeň", "", "Łódź"}
+            << QStringList{"", "Pěkný signál", ""}
+            << QStringList{"(4) Varování: Hodnoty souboru jsou ve dvou kódováních (v UTF-8: 5, v 8bitové kódové "
+                           "stránce: 1) - každou čtu v jejím kódování; první hodnota v méně častém z nich: "
+                           "\"Pěkný signál\""};
         QTest::newRow("lengths in letters")
             << "utf8_letter_lengths.adi" << QStringList{"Ľubomír", "Jan", "Ji"}
             << QStringList{"Žďár nad Sázavou", "Říčany", "Brno"} << QStringList{"", "Díky za QSO", ""}
-            << QStringList{"(1) " + counted.arg("Ľubomír"), "(1) " + counted.arg("Žďár nad Sázavou"),
-                           "(2) " + counted.arg("Díky za QSO"),
-                           "(3) Varování: Hodnota \"Ji\" je v souboru useknuta uprostřed znaku - neúplný znak "
-                           "vynechávám"};
+            << QStringList{"(3) Varování: Hodnota \"Ji\" je v souboru useknuta uprostřed znaku - neúplný znak "
+                           "vynechávám",
+                           LettersCountedInFile.arg(4).arg(3)};
     }
     void filesOfOtherPrograms()
     {
