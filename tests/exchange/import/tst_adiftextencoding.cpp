@@ -43,14 +43,15 @@ QByteArray threeQsos(Encode encode)
     return adif;
 }
 
-// One QSO a name.
-QByteArray qsosNamed(const QStringList &names, Encode encode)
+// One QSO a name; the names at `otherCode` written in the other of the two codes.
+QByteArray qsosNamed(const QStringList &names, Encode encode, const QList<int> &otherCode = {})
 {
+    const Encode other = encode == toUtf8 ? toWin1250 : toUtf8;
     QByteArray adif = "<ADIF_VER:5>3.1.4<EOH>\n";
-    for (const QString &name : names)
+    for (int i = 0; i < names.size(); ++i)
         adif += tag("QSO_DATE", "20240105") + tag("TIME_ON", "1230") + tag("CALL", "OK1AB") + tag("FREQ", "14.025") +
-                tag("MODE", "CW") + tag("RST_SENT", "599") + tag("RST_RCVD", "579") + tag("NAME", encode(name)) +
-                "<EOR>\n";
+                tag("MODE", "CW") + tag("RST_SENT", "599") + tag("RST_RCVD", "579") +
+                tag("NAME", (otherCode.contains(i) ? other : encode)(names[i])) + "<EOR>\n";
     return adif;
 }
 
@@ -146,6 +147,18 @@ private slots:
         QTest::newRow("capitals that form UTF-8")
             << UnicodeToWin1250(QStringLiteral("ÚŽLABINA")) << 0 << QStringLiteral("ÚŽLABINA");
         QTest::newRow("the same in UTF-8") << QStringLiteral("MÍŠA").toUtf8() << 0 << QStringLiteral("MÍŠA");
+        // Windows-1250 words whose bytes are well-formed UTF-8 that no writer puts in a
+        // name: a mark that composes with nothing, a sign of another script in a Latin
+        // word, a small letter in a word of capitals.
+        for (const QString word : {"SOUTĚŽ", "SNĚŽKA", "VĚŽ", "TĚŠICE", "Píšťala", "Déšť", "zvlášť", "DEVÄŤ",
+                                   "MĘŻYK", "PÄŤDESIATY", "Soutěž 2024"})
+            QTest::newRow(qPrintable("Windows-1250 " + word)) << UnicodeToWin1250(word) << 0 << word;
+        // UTF-8 words whose 8-bit reading holds signs, pairs of UTF-8 letters or capitals
+        // inside small letters, and one that mixes Latin and Cyrillic.
+        for (const QString word : {"Kyivщина", "kačka", "ZLÍN", "ČADCA", "Ťapka", "ďakujem", "Dziękuję"})
+            QTest::newRow(qPrintable("UTF-8 " + word)) << word.toUtf8() << 0 << word;
+        QTest::newRow("ISO 8859-2 by the options") << QByteArray("\xA9\xBB" "astn\xFD \xAE\xE1k") << int(CodePageIso88592)
+                                                   << QStringLiteral("Šťastný Žák");
     }
     void eightBitFilesAsTheOptionsSay()
     {
@@ -165,26 +178,43 @@ private slots:
     void namesOfAWholeFile_data()
     {
         QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("otherCode"); // the names written in the other code
         const QString capitals = QStringLiteral("ÁČĎÉĚÍĹĽŇÓÔŔŘŠŤÚŮÝŽÄ");
-        QTest::newRow("capitals") << namesOfPairs(capitals, capitals);
-        QTest::newRow("capital and small letter") << namesOfPairs(capitals, capitals.toLower());
-        QTest::newRow("small letter and capital") << namesOfPairs(capitals.toLower(), capitals);
-        QTest::newRow("small letters") << namesOfPairs(capitals.toLower(), capitals.toLower());
-        QTest::newRow("other scripts") << QStringList{"Иван", "Ελένη", "Łukasz", "Şükrü", "MÍŠA"};
+        QTest::newRow("capitals") << namesOfPairs(capitals, capitals) << QList<int>{};
+        QTest::newRow("capital and small letter") << namesOfPairs(capitals, capitals.toLower()) << QList<int>{};
+        QTest::newRow("small letter and capital") << namesOfPairs(capitals.toLower(), capitals) << QList<int>{};
+        QTest::newRow("small letters") << namesOfPairs(capitals.toLower(), capitals.toLower()) << QList<int>{};
+        QTest::newRow("other scripts") << QStringList{"Иван", "Ελένη", "Łukasz", "Şükrü", "MÍŠA"} << QList<int>{};
+        // Files of two codes: each value comes back, and one line names the first value
+        // of the rarer code.
+        const QStringList seven{"Zdeněk", "Plzeň", "Šárka", "Řehoř", "Tomáš", "Líbeznice", "Ďáblice"};
+        QTest::newRow("seven and one Jiří Čermák") << seven + QStringList{"Jiří Čermák"} << QList<int>{7};
+        QTest::newRow("seven and one ÚŽLABINA") << seven + QStringList{"ÚŽLABINA"} << QList<int>{7};
+        QTest::newRow("first of the rarer code first") << QStringList{"SOUTĚŽ"} + seven << QList<int>{0};
+        // Words that read as UTF-8 too, among Czech names of their own code.
+        QStringList contest;
+        for (int i = 0; i < 20; ++i)
+            contest << QStringLiteral("SOUTĚŽ") << seven[i % 7];
+        QTest::newRow("SOUTĚŽ beside names") << contest << QList<int>{};
     }
     void namesOfAWholeFile()
     {
         QFETCH(QStringList, names);
+        QFETCH(QList<int>, otherCode);
         const bool beyondWin1250 = UnicodeToWin1250(names.join(QString())).contains(Win1250Unmappable);
         for (const Encode encode : {toWin1250, toUtf8}) {
             if (encode == toWin1250 && beyondWin1250)
                 continue; // no Windows-1250 twin
             StagedImport im;
-            im.read(qsosNamed(names, encode));
+            im.read(qsosNamed(names, encode, otherCode));
             QStringList staged;
             for (qint64 id = 1; id <= im.count(); ++id)
                 staged << im.record(id)[fiNAME].toString();
             QCOMPARE(staged, names);
+            const QStringList twoCodes = im.messages().filter(QStringLiteral("ve dvou kódováních"));
+            QCOMPARE(twoCodes.size(), otherCode.isEmpty() ? 0 : 1);
+            if (!otherCode.isEmpty())
+                QVERIFY2(twoCodes[0].endsWith(u'"' + names[otherCode[0]] + u'"'), qPrintable(twoCodes[0]));
         }
     }
 
