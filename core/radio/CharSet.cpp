@@ -103,6 +103,11 @@ void CharSetToWin1250(QByteArray &text, int codePage)
     }
 }
 
+char16_t Win1250ToUnicodeChar(uchar byte)
+{
+    return byte < 0x80 ? char16_t(byte) : Win1250Upper[byte - 0x80];
+}
+
 QString Win1250ToUnicode(const QByteArray &text)
 {
     QString result(text.size(), Qt::Uninitialized);

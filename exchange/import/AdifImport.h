@@ -6,6 +6,7 @@
 // the review window shows what it produced.
 
 #include "import/AdifScanner.h"
+#include "import/AdifValueCode.h"
 #include "import/ImportOptions.h"
 #include "import/ImportStaging.h"
 #include "log/LogRecord.h"
@@ -84,6 +85,8 @@ private:
     void dropPendingRecord(bool fieldCutShort);
     void newRecord();
     void setText(int field, const QString &text);
+    void noteValueCode(TValueCode code, const QString &text);
+    void addFileLines();
     QString decodeText(TTextCode code, const char *data, int length);
     const QString &decodedText(quint32 tagHash, TTextCode code, const char *data, int length);
     int modeOfName(const char *data, int length, const QString &text);
@@ -135,9 +138,21 @@ private:
     struct TDecodedText {
         quint32 tagHash = 0; // 0: nothing decoded yet
         TTextCode code = TTextCode::File;
+        TValueCode valueCode = TValueCode::Ascii;
         std::string bytes;
         QString text;
     };
     std::array<TDecodedText, 64> m_decoded; // by decodedSlot of the tag
     QString m_uncached; // a decoded text too long to be kept
+    // The code the last text beyond ASCII of the field being taken was read in (Ascii:
+    // none such, or an *_INTL value), and that text.
+    TValueCode m_lastCode = TValueCode::Ascii;
+    QString m_lastText;
+    // What the file's values tell of it as a whole, said once at its end.
+    struct TFileNotes {
+        int utf8 = 0, eightBit = 0; // values beyond ASCII read in each code
+        QString firstUtf8, firstEightBit;
+        QString isoSigns;       // the first 8-bit value with signs that ISO 8859-2 has letters for
+        int lettersCounted = 0; // values whose lengths count letters, read whole
+    } m_fileNotes;
 };

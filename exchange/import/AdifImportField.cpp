@@ -202,9 +202,12 @@ void TAdifImport::ProcessAdifField(quint32 tagHash, char *raw, int rawLength)
     TAdifField f{tagHash, raw, rawLength};
     f.data = trimBlanks(raw, f.length);
     const TAdifLengthRepair repair = std::exchange(m_repair, TAdifLengthRepair::None);
+    m_lastCode = TValueCode::Ascii;
     if (!takeField(f))
         return; // a tag the logbook has no field for
     m_recordHasData = true;
+    if (m_lastCode != TValueCode::Ascii)
+        noteValueCode(m_lastCode, m_lastText);
     if (repair != TAdifLengthRepair::None)
         reportRepair(f, repair);
 }
@@ -213,6 +216,9 @@ void TAdifImport::reportRepair(const TAdifField &f, TAdifLengthRepair repair)
 {
     switch (repair) {
     case TAdifLengthRepair::CountedInLetters:
+        ++m_fileNotes.lettersCounted; // said once for the whole file
+        break;
+    case TAdifLengthRepair::LettersEndUnsure:
         m_staging.AddWarning(
             QStringLiteral(
                 "Délka hodnoty \"%0:s\" je v souboru udána ve znacích, ne v bajtech - načítám ji celou"),
