@@ -26,3 +26,6 @@ QString Win1250ToUnicode(const QByteArray &text);
 // (a character outside the basic plane too).
 inline constexpr char Win1250Unmappable = '?';
 QByteArray UnicodeToWin1250(const QString &text);
+// The characters of the text that UnicodeToWin1250 writes as "?", each once, in the order
+// of their first appearance; empty when the text goes over whole.
+QString Win1250LackedCharacters(const QString &text);
