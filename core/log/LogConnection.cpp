@@ -1,6 +1,7 @@
 #include "log/LogConnection.h"
 
 #include "base/CaseFold.h"
+#include "base/CzechOrder.h"
 #include "base/DatabaseError.h"
 #include "base/FileUtils.h"
 #include "base/HotJournal.h"
@@ -94,6 +95,10 @@ void LogConnection::open(const QString &path, OpenMode mode, const QString &conn
             else if (!RegisterCaseFold(db))
                 failure = EDatabaseError(cannotOpen(
                     path, QStringLiteral("Funkci %1 nelze zaregistrovat.").arg(QLatin1String(CaseFoldSqlName))));
+            // The grid orders names and places in Czech order, also where SQLite sorts.
+            else if (!RegisterCzechCollation(db))
+                failure = EDatabaseError(cannotOpen(
+                    path, QStringLiteral("Řazení %1 nelze zaregistrovat.").arg(QLatin1String(CzechCollationName))));
             q.finish();
             if (error.isValid())
                 failure = SqlFailure(db, error, MsgDatabaseCannotOpen(path));
