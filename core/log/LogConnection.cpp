@@ -6,6 +6,7 @@
 #include "base/FileUtils.h"
 #include "base/HotJournal.h"
 #include "base/MessageTexts.h"
+#include "base/SqliteHandle.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -71,7 +72,7 @@ void LogConnection::open(const QString &path, OpenMode mode, const QString &conn
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
         if (readOnly)
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(options);
@@ -132,4 +133,10 @@ void LogConnection::close()
 QSqlDatabase LogConnection::database() const
 {
     return QSqlDatabase::database(m_connectionName, false);
+}
+
+void SetBusyWait(const QSqlDatabase &db, bool wait)
+{
+    if (sqlite3 *handle = SqliteHandle(db))
+        sqlite3_busy_timeout(handle, wait ? LogConnection::BusyTimeoutMs : 0);
 }

@@ -15,6 +15,7 @@
 
 #include "About.h"
 #include "base/Formats.h"
+#include "base/MessageTexts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QProgressBar>
@@ -571,6 +573,27 @@ private slots:
         click(fiRSTO);
         QCOMPARE(w.SortField(), int(fiQTH));
         QVERIFY(m_messages->shown.isEmpty());
+
+        // While another program holds the log, the grid keeps its order and everything that
+        // names it; the next refresh still reads that order.
+        const QString path = dataDir() + Call + ".db";
+        {
+            LogConnection holder(path);
+            QVERIFY(QSqlQuery(holder.database()).exec("BEGIN EXCLUSIVE"));
+            click(fiCALL);
+        }
+        QCOMPARE(m_messages->texts(), QStringList{MsgLogInUse(path)});
+        QCOMPARE(w.SortField(), int(fiQTH));
+        QVERIFY(w.actSortByQTH->isChecked());
+        QCOMPARE(titleColour(fiQTH), QColor(198, 211, 239));
+        w.RefreshLog(false, true);
+        LogQuery byQth;
+        byQth.SetConnectionName(TdmLog::DatabaseName);
+        byQth.SetOrderBy(LogQuery::SortOrderFor(fiQTH));
+        byQth.Open();
+        QCOMPARE(w.qLog->RecordCount(), byQth.RecordCount());
+        for (int row = 0; row < byQth.RecordCount(); ++row)
+            QCOMPARE(w.qLog->IdAt(row), byQth.IdAt(row));
     }
 
     // A click on a title puts names and places in the order a Czech reader expects, also

@@ -1,7 +1,9 @@
 #include "backup/BackUp.h"
 #include "base/DatabaseError.h"
 #include "base/MessageTexts.h"
+#include "ChildProcess.h"
 #include "log/DmLog.h"
+#include "log/LogRegistry.h"
 #include "log/LogQuery.h"
 #include "log/LogTable.h"
 #include "TestFiles.h"
@@ -365,6 +367,69 @@ private slots:
         QCOMPARE(ReadTestFile(path), content);
         QVERIFY(q.exec("ROLLBACK"));
         QVERIFY(LogTable(TdmLog::DatabaseName).Insert(r) > 0);
+    }
+
+    // A disk with no room left: the log opens as it did before it was ever locked, another
+    // copy is still kept out, and a write that fails says the disk is full. The data folder
+    // is a small file system of its own, mounted in a child's own mount namespace.
+    void logOnAFullDisk_data()
+    {
+        QTest::addColumn<bool>("noInode");
+        QTest::newRow("no byte free") << false;
+        QTest::newRow("no inode free") << true;
+    }
+    void logOnAFullDisk()
+    {
+        QFETCH(bool, noInode);
+        const QString app = m_app->path();
+        const int result = RunInChild([&] {
+            if (!MountSmallFileSystem(app))
+                return ChildCannotBeSetUp;
+            TdmLog dm(app);
+            if (!QDir().mkpath(dm.DataDir))
+                return 10;
+            const QString path = dm.LogFileName("OK1ABC");
+            CreateLogTable(path);
+            if (!FillFileSystem(dm.DataDir, noInode))
+                return 11;
+            try {
+                dm.OpenDatabase("OK1ABC");
+            } catch (const EVelkorError &e) {
+                qWarning() << e.message();
+                return 12;
+            }
+            try {
+                LockLog(dm.DataDir, "OK1ABC");
+                return 13; // a second copy got in
+            } catch (const EDatabaseError &e) {
+                if (e.kind() != TDatabaseFailure::Busy)
+                    return 14;
+            }
+            TLogRecord r;
+            r[fiCALL] = "DL1AA";
+            try {
+                LogTable(TdmLog::DatabaseName).Insert(r);
+                return 15;
+            } catch (const EDatabaseError &e) {
+                if (e.message() != MsgLogDiskFull(path)) {
+                    qWarning() << e.message();
+                    return 16;
+                }
+            }
+            try {
+                CreateLogTable(dm.LogFileName("OK2NEW"));
+                return 17;
+            } catch (const EDatabaseError &e) {
+                if (e.kind() != TDatabaseFailure::Full) {
+                    qWarning() << e.message() << int(e.kind());
+                    return 18;
+                }
+            }
+            return 0;
+        });
+        if (result == ChildCannotBeSetUp)
+            QSKIP("no file system of its own can be mounted here");
+        QCOMPARE(result, 0);
     }
 
     void destructionClosesTheDatabase()

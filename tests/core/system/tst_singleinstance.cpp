@@ -1,14 +1,43 @@
+#include "ChildProcess.h"
+#include "base/DatabaseError.h"
+#include "base/FileLock.h"
+#include "log/LogRegistry.h"
 #include "system/LocalEndpoint.h"
 #include "system/SingleInstance.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace
+{
+
+const QString Call = QStringLiteral("OK1ABC");
+
+// The result of taking both locks as a start of the program does: 0 when both are this
+// copy's, 1 when another copy holds the instance, 2 when another copy has the log open.
+// Both stay held for the life of the process (a body run in a child that is killed).
+int takeBothLocks(const QString &dir)
+{
+    auto *instance = new TSingleInstance(dir);
+    if (!instance->tryAcquire())
+        return 1;
+    try {
+        return LockLog(dir + "/Data/", Call).release() ? 0 : 3;
+    } catch (const EDatabaseError &e) {
+        return e.kind() == TDatabaseFailure::Busy ? 2 : 4;
+    }
+}
+
+} // namespace
 
 class TestSingleInstance : public QObject
 {
@@ -84,6 +113,107 @@ private slots:
         QSignalSpy raised(&instance, &TSingleInstance::raiseRequested);
         QVERIFY(TSingleInstance(m_dir.path()).requestRaise());
         QCOMPARE(raised.count(), 1);
+    }
+
+    // A fresh folder of the user's own for a lock and a data folder in it.
+    QString freshFolder(const QString &name)
+    {
+        const QString dir = m_dir.path() + '/' + name;
+        if (!QDir().mkpath(dir + "/Data") || ::chmod(QFile::encodeName(dir).constData(), 0700) != 0)
+            return {};
+        return dir;
+    }
+
+    // Whatever a lock file holds and whoever made it, only a live copy's lock keeps the
+    // next start out: the file is taken over, and gone once that copy ends.
+    void leftoverLockFilesKeepNoStartOut_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("empty") << int(TLeftoverLock::Empty);
+        QTest::newRow("other text") << int(TLeftoverLock::OtherText);
+        QTest::newRow("written on another computer") << int(TLeftoverLock::OtherComputer);
+        QTest::newRow("naming a live process of the same name") << int(TLeftoverLock::ThisProcessId);
+        QTest::newRow("another user's, readable") << int(TLeftoverLock::OtherUsersFile);
+    }
+    void leftoverLockFilesKeepNoStartOut()
+    {
+        QFETCH(int, kind);
+        const QString dir = freshFolder(QStringLiteral("leftover-%1").arg(kind));
+        QVERIFY(!dir.isEmpty());
+        const bool otherUser = TLeftoverLock(kind) == TLeftoverLock::OtherUsersFile;
+        const QString path =
+            otherUser ? dir + QStringLiteral("/velkor-%1.lock").arg(NobodyId) : TSingleInstance(dir).lockFilePath();
+        const QString logLock = dir + "/Data/" + Call + ".lock";
+        if (!PlantLeftoverLock(path, TLeftoverLock(kind)) || !PlantLeftoverLock(logLock, TLeftoverLock(kind)))
+            QSKIP("a file of another user can only be made by root");
+        if (otherUser) {
+            // The files are root's; the copy that finds them is the user's (nobody).
+            QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0711), 0);
+            for (const QString &folder : {dir, dir + "/Data"})
+                QCOMPARE(::chown(QFile::encodeName(folder).constData(), NobodyId, NobodyId), 0);
+            QCOMPARE(RunInChild([&] {
+                         if (::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0)
+                             return 9;
+                         return takeBothLocks(dir);
+                     }),
+                     0);
+            return;
+        }
+        TSingleInstance instance(dir);
+        QVERIFY(instance.tryAcquire());
+        const std::unique_ptr<TFileLock> log = LockLog(dir + "/Data/", Call);
+        QVERIFY(log && log->isLocked());
+        // Taken over, the lock keeps the next start out.
+        QCOMPARE(RunInChild([&] { return takeBothLocks(dir); }), 1);
+        instance.release();
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(RunInChild([&] { return takeBothLocks(dir); }), 2);
+        log->unlock();
+        QVERIFY(!QFile::exists(logLock));
+    }
+
+    // In a sandbox every start is process 1: the killed copy's lock files name the very
+    // process id of the next start, and keep it out no longer.
+    void copyKilledInAPidNamespaceLeavesNoLock()
+    {
+        const QString dir = freshFolder("sandbox");
+        QVERIFY(!dir.isEmpty());
+        const int killed = RunInPidNamespace([&] { return takeBothLocks(dir); }, true);
+        if (killed == ChildCannotBeSetUp)
+            QSKIP("no PID namespace can be made here");
+        QCOMPARE(killed, 0);
+        QVERIFY(QFile::exists(TSingleInstance(dir).lockFilePath()));
+        QVERIFY(QFile::exists(dir + "/Data/" + Call + ".lock"));
+        QCOMPARE(RunInPidNamespace([&] { return takeBothLocks(dir); }, false), 0);
+    }
+
+    // A live copy keeps both locks however long it runs, whatever the age of its files.
+    void liveCopyKeepsOthersOutAfterMinutes()
+    {
+        const QString dir = freshFolder("live");
+        QVERIFY(!dir.isEmpty());
+        const int holder = StartHoldingChild([&] { return takeBothLocks(dir); });
+        QVERIFY(holder > 0);
+        QTest::qSleep(40 * 1000);
+        const QString logLock = dir + "/Data/" + Call + ".lock";
+        const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        for (const QString &path : {TSingleInstance(dir).lockFilePath(), logLock}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
+        TSingleInstance second(dir);
+        QVERIFY(!second.tryAcquire());
+        QVERIFY(!second.lockImpossible());
+        try {
+            LockLog(dir + "/Data/", Call);
+            QFAIL("a live copy's log was locked again");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.kind(), TDatabaseFailure::Busy);
+        }
+        KillChild(holder);
+        QVERIFY(second.tryAcquire());
+        QVERIFY(LockLog(dir + "/Data/", Call));
     }
 
     void lockThatCannotBeCreatedIsToldApart()
