@@ -13,11 +13,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <string>
-#include <unordered_map>
 
 namespace
 {
@@ -202,16 +203,28 @@ public:
     // many times over, so few texts go through the collator.
     template <typename ForEach> void rankTextsInCzechOrder(ForEach forEach)
     {
-        std::unordered_map<std::string_view, quint32> distinct;
+        // The different texts found through a table of their places in `texts`, open
+        // addressed and twice as large as the entries: a log of a million different notes
+        // then takes no memory of its own for each of them.
+        size_t entries = 0;
+        forEach([&](SortEntry &e) { entries += e.cls == scText; });
+        const size_t mask = std::bit_ceil(std::max<size_t>(16, 2 * entries)) - 1;
+        constexpr quint32 Free = std::numeric_limits<quint32>::max();
+        std::vector<quint32> places(mask + 1, Free);
         std::vector<std::string_view> texts;
+        const std::hash<std::string_view> hash;
         forEach([&](SortEntry &e) {
             if (e.cls != scText)
                 return;
-            const auto [it, fresh] = distinct.try_emplace(
-                std::string_view(m_arena.data() + e.offset, e.length), quint32(texts.size()));
-            if (fresh)
-                texts.push_back(it->first);
-            e.offset = it->second;
+            const std::string_view text(m_arena.data() + e.offset, e.length);
+            size_t slot = hash(text) & mask;
+            while (places[slot] != Free && texts[places[slot]] != text)
+                slot = (slot + 1) & mask;
+            if (places[slot] == Free) {
+                places[slot] = quint32(texts.size());
+                texts.push_back(text);
+            }
+            e.offset = places[slot];
         });
         const std::vector<quint32> ranks = CzechRanks(texts);
         forEach([&](SortEntry &e) {
