@@ -428,6 +428,9 @@ private slots:
         };
         const QStringList before = gridCallsAndNames();
         LogTakenAfterNextWrite other(path);
+        // The refresh after the change need not wait the seconds it gives another program.
+        const QSqlDatabase db = QSqlDatabase::database(TdmLog::DatabaseName);
+        SetBusyWait(db, false);
 
         QStringList expected{MsgChangeSavedLogInUse(path)};
         if (command == "edit") {
@@ -465,6 +468,7 @@ private slots:
             QCOMPARE(gridCallsAndNames(), before); // read again only once the log is free
         }
         // The grid keeps its order, and a retry while the log is held waits for nobody.
+        SetBusyWait(db, true);
         QCOMPARE(w.SortField(), command == "new" ? fiDAT : fiCALL);
         QElapsedTimer retry;
         retry.start();
