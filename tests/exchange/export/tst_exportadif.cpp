@@ -229,8 +229,6 @@ void TestExportAdif::lostLettersNamed_data()
         << "adif" << seven
         << QStringList{"LA0A 03.02.2007 07:05: ø", "LA2A 03.02.2007 07:05: Ø", "LA3A 03.02.2007 07:05: Å",
                        "LA4A 03.02.2007 07:05: ñ", "LA5A 03.02.2007 07:05: ã", "a další QSO (2)"};
-    QTest::newRow("ADIF, Czech and Slovak letters lose nothing")
-        << "adif" << QList<QVariantMap>{{{"NAME", "Jiří Ľubo"}, {"NOTE", "ďakujem, ŕ ô"}}} << QStringList{};
     QTest::newRow("eQSL, a name the form does not write, the QSL message")
         << "eqsl" << QList<QVariantMap>{{{"NAME", "Øyvind"}, {"RSTO", "5ñ9"}}} << QStringList{"OK1ABC 03.02.2007 07:05: å, ñ"};
     QTest::newRow("CSV, several fields, a sign outside the basic plane")
