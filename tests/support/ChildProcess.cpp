@@ -60,14 +60,17 @@ int RunInChild(const std::function<int()> &body)
 int RunInPidNamespace(const std::function<int()> &body, bool killedAfterwards)
 {
     return RunInChild([&] {
-        if (::unshare(CLONE_NEWPID) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)
+        // As in a container: the namespace sees its own processes in /proc.
+        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 &&
+            ::unshare(CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS) != 0)
             return ChildCannotBeSetUp;
         int pipeFds[2];
         if (::pipe(pipeFds) != 0)
             return ChildCannotBeSetUp;
         const pid_t first = ::fork(); // process 1 of the new namespace
         if (first == 0) {
-            if (::getpid() != 1)
+            if (::getpid() != 1 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("proc", "/proc", "proc", 0, nullptr) != 0)
                 ::_exit(ChildCannotBeSetUp);
             if (!killedAfterwards)
                 ::_exit(body());

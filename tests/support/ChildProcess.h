@@ -19,7 +19,7 @@ inline constexpr int ChildCannotBeSetUp = 77;
 // by itself.
 int RunInChild(const std::function<int()> &body);
 
-// Runs `body` as process 1 of a new PID namespace. killedAfterwards: once the body has
+// Runs `body` as process 1 of a new PID namespace, with a /proc of its own. killedAfterwards: once the body has
 // returned, the process is killed with SIGKILL (nothing it holds is given back by the
 // program) and the body's result is returned; otherwise the process simply exits with it.
 int RunInPidNamespace(const std::function<int()> &body, bool killedAfterwards);
