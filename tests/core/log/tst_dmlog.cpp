@@ -4,6 +4,8 @@
 #include "ChildProcess.h"
 #include "log/DmLog.h"
 #include "log/LogRegistry.h"
+#include "system/LocalEndpoint.h"
+#include "system/SingleInstance.h"
 #include "log/LogQuery.h"
 #include "log/LogTable.h"
 #include "TestFiles.h"
@@ -382,16 +384,22 @@ private slots:
     {
         QFETCH(bool, noInode);
         const QString app = m_app->path();
+        const QString endpoints = m_temp->path() + "/ep-";
         const int result = RunInChild([&] {
             if (!MountSmallFileSystem(app))
                 return ChildCannotBeSetUp;
+            TLocalEndpoint::setNamePrefix(endpoints);
             TdmLog dm(app);
-            if (!QDir().mkpath(dm.DataDir))
+            if (!QDir().mkpath(dm.DataDir) || !QDir().mkpath(app + "/run"))
                 return 10;
             const QString path = dm.LogFileName("OK1ABC");
             CreateLogTable(path);
             if (!FillFileSystem(dm.DataDir, noInode))
                 return 11;
+            // The program starts, once.
+            TSingleInstance instance(app + "/run");
+            if (!instance.tryAcquire() || TSingleInstance(app + "/run").tryAcquire())
+                return 19;
             try {
                 dm.OpenDatabase("OK1ABC");
             } catch (const EVelkorError &e) {
