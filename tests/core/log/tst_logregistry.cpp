@@ -289,6 +289,11 @@ private slots:
         QCOMPARE(dataFiles(), files);
         QCOMPARE(slotsOnDisk().first(), QString("OK1ABC"));
         QVERIFY(QFile::setPermissions(m_data, OwnerOnlyFolder));
+        if (readOnlyFolder) {
+            // A copy that may make the lock file meets the log locked in its place.
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, LockLog(m_data, "OK1ABC"));
+            QCOMPARE(dataFiles(), files);
+        }
     }
 
     // A lock file that may not be opened is named, with what to do; waiting would not help.
