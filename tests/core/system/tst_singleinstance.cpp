@@ -189,7 +189,7 @@ private slots:
         QVERIFY(instance.tryAcquire());
         const std::unique_ptr<TFileLock> log = LockLog(dir + "/Data/", Call);
         QTest::qSleep(40 * 1000);
-        for (const QString &path : {instance.lockFilePath(), log->lockedPath()}) {
+        for (const QString &path : {instance.lockFilePath(), dir + "/Data/" + Call + ".lock"}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
