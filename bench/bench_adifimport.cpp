@@ -3,8 +3,9 @@
 // scanner, the hash and bound inserts on SQLite's own interface), and appending the
 // staged QSOs to the log in one transaction (floor: INSERT ... SELECT into the log
 // without its look-up indexes).
-// Usage: bench_adifimport [qsos] [read]   (default 250000; the log holds as many QSOs;
-// "read" measures only the read, for profiling it)
+// Usage: bench_adifimport [qsos] [read [czech]]   (default 250000; the log holds as many
+// QSOs; "read" measures only the read, for profiling it; "czech" gives every record a
+// Czech name and QTH in UTF-8 instead of ASCII ones)
 
 #include "import/AdifImport.h"
 #include "radio/Amater.h"
@@ -58,8 +59,10 @@ QByteArray tag(const char *name, const QByteArray &data)
 
 // A file of `count` QSOs as other programs write them; every tenth is a QSO of the log,
 // so that the duplicate check finds something.
-void writeAdif(const QString &path, const QString &logConnection, int count)
+void writeAdif(const QString &path, const QString &logConnection, int count, bool czech)
 {
+    static const char *czechNames[] = {"Jiří", "Zdeněk", "Šárka", "Řehoř", "Ľubomír", "Tomáš"};
+    static const char *czechQths[] = {"Říčany", "Plzeň", "Žďár nad Sázavou", "Brno", "Český Krumlov"};
     QSqlQuery q(QSqlDatabase::database(logConnection));
     q.setForwardOnly(true);
     q.exec("SELECT DAT,UTC,CALL,FREQ,MODE FROM log");
@@ -89,7 +92,8 @@ void writeAdif(const QString &path, const QString &logConnection, int count)
             r += tag("FREQ", bands[rng.bounded(6)]);
             r += tag("MODE", modes[rng.bounded(6)]);
         }
-        r += tag("RST_SENT", "599") + tag("RST_RCVD", "579") + tag("NAME", "Jan") + tag("QTH", "Praha");
+        r += tag("RST_SENT", "599") + tag("RST_RCVD", "579") + tag("NAME", czech ? QByteArray(czechNames[i % 6]) : QByteArray("Jan")) +
+             tag("QTH", czech ? QByteArray(czechQths[i % 5]) : QByteArray("Praha"));
         r += tag("GRIDSQUARE", "JO70") + tag("TX_PWR", "100") + tag("QSL_SENT", "Y") +
              tag("COMMENT", "tnx QSO 73");
         r += tag("APP_BENCH_ID", QByteArray::number(i)) + "<EOR>\n";
@@ -243,13 +247,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 250000;
+    const bool czech = argc > 3 && QByteArray(argv[3]) == "czech";
     QTemporaryDir dir;
     const QString logPath = dir.filePath("BENCH.db");
     const QString adifPath = dir.filePath("bench.adi");
     BuildRandomLog(logPath, count);
     {
         LogConnection log(logPath, LogConnection::OpenExisting, "Velkor");
-        writeAdif(adifPath, log.connectionName(), count);
+        writeAdif(adifPath, log.connectionName(), count, czech);
     }
     std::printf("log %d QSOs, ADIF file %d QSOs, %.1f MB; the median of 3 runs; memory: growth of the peak "
                 "resident memory\n",

@@ -21,8 +21,13 @@ void CharSetToWin1250(QByteArray &text, int codePage);
 // 0x88, 0x90, 0x98) become the control characters of the same number, so that a round
 // trip through UnicodeToWin1250 keeps them.
 QString Win1250ToUnicode(const QByteArray &text);
+// The same for one byte.
+char16_t Win1250ToUnicodeChar(uchar byte);
 
 // Unicode to Windows-1250: each character that Windows-1250 lacks becomes one "?"
 // (a character outside the basic plane too).
 inline constexpr char Win1250Unmappable = '?';
 QByteArray UnicodeToWin1250(const QString &text);
+// The characters of the text that UnicodeToWin1250 writes as "?", each once, in the order
+// of their first appearance; empty when the text goes over whole.
+QString Win1250LackedCharacters(const QString &text);

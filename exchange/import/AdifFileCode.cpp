@@ -1,6 +1,7 @@
 #include "import/AdifFileCode.h"
 
 #include "base/Utf8Text.h"
+#include "import/AdifValueCode.h"
 
 #include "VelkorVersion.h"
 
@@ -10,11 +11,6 @@
 
 namespace
 {
-
-bool isAsciiLetter(uchar c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // The position of the first byte from `i` that is 0x80 or above; `size` when none is.
 qint64 nextHighByte(const uchar *data, qint64 size, qint64 i)
@@ -31,51 +27,62 @@ qint64 nextHighByte(const uchar *data, qint64 size, qint64 i)
     return i;
 }
 
-// Bytes that are well-formed UTF-8 and read as text. Windows-1250 letters that happen to
-// form UTF-8 give characters no writer puts beside Latin letters: C1 controls, the rarer
-// combining marks, letters of Greek to N'Ko stuck to an ASCII letter ("ÚŽLABINA" would be
-// an Arabic letter before "LABINA").
-bool isUtf8Text(const uchar *data, qint64 size)
-{
-    for (qint64 i = 0; i < size;) {
-        int length = 0;
-        const char32_t c = Utf8SequenceAt(data, size, i, length);
-        if (length == 0)
-            return false;
-        const bool besideLetter =
-            (i > 0 && isAsciiLetter(data[i - 1])) || (i + length < size && isAsciiLetter(data[i + length]));
-        if ((c >= 0x80 && c <= 0x9F) || (c >= 0x334 && c <= 0x36F) ||
-            (c >= 0x370 && c <= 0x7FF && besideLetter))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 bool startsWith(const uchar *data, qint64 size, std::string_view start)
 {
     return size >= qint64(start.size()) && std::memcmp(data, start.data(), start.size()) == 0;
 }
 
-// True when the tag whose ">" stands at `close` is named *_INTL (in any case).
-bool isIntlTag(const uchar *data, qint64 close)
+// The tag whose ">" stands at `close`: whether it is named *_INTL (in any case), and
+// its length as written (-1 when it has none).
+struct TTagBefore {
+    bool intl = false;
+    qint64 length = -1;
+};
+
+TTagBefore tagBefore(const uchar *data, qint64 close)
 {
     // Tag names are short: a "<" further back opens no tag of this value.
     const qint64 earliest = qMax<qint64>(0, close - 64);
-    qint64 colon = -1;
+    qint64 colon = -1, lengthEnd = close;
     for (qint64 j = close - 1; j >= earliest; --j) {
         if (data[j] == ':') {
+            if (colon >= 0)
+                lengthEnd = colon; // <NAME:4:S>: the length stands before the type
             colon = j;
         } else if (data[j] == '<') {
-            if (colon - j - 1 < 5)
-                return false;
-            for (int k = 0; k < 5; ++k)
-                if ((data[colon - 5 + k] & ~0x20) != uchar("_INTL"[k] & ~0x20))
-                    return false;
-            return true;
+            TTagBefore tag;
+            if (colon < 0)
+                return tag;
+            tag.intl = colon - j - 1 >= 5;
+            for (int k = 0; k < 5 && tag.intl; ++k)
+                tag.intl = (data[colon - 5 + k] & ~0x20) == uchar("_INTL"[k] & ~0x20);
+            qint64 length = 0;
+            for (qint64 d = colon + 1; d < lengthEnd && length >= 0; ++d)
+                length = data[d] >= '0' && data[d] <= '9' && length < 1000000 ? length * 10 + (data[d] - '0') : -1;
+            tag.length = lengthEnd > colon + 1 ? length : -1;
+            return tag;
         }
     }
-    return false;
+    return {};
+}
+
+// True when the value of `declared` bytes runs on in the piece of text, and the piece
+// (without the blanks at its end) holds exactly `declared` UTF-8 letters.
+bool lengthCountsLetters(const uchar *piece, qint64 size, qint64 declared)
+{
+    while (size > 0 && piece[size - 1] <= ' ')
+        --size;
+    if (declared <= 0 || size <= declared)
+        return false;
+    qint64 letters = 0;
+    for (qint64 i = 0; i < size; ++letters) {
+        int length = 0;
+        Utf8SequenceAt(piece, size, i, length);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return letters == declared;
 }
 
 } // namespace
@@ -84,12 +91,10 @@ bool IsUtf8AdifFile(const uchar *data, qint64 size)
 {
     if (startsWith(data, size, "\xEF\xBB\xBF"))
         return true;
-    if (startsWith(data, size, VELKOR_ADIF_HEADER_START))
-        return false;
+    qint64 utf8 = 0, other = startsWith(data, size, VELKOR_ADIF_HEADER_START) ? 1 : 0;
     // Each stretch of text between tags that holds a byte beyond ASCII votes once. The
     // stretches are taken between angle brackets, without the declared lengths: a length
     // counted in letters, or text left between fields, still votes whole.
-    qint64 utf8 = 0, other = 0;
     qint64 pieceEnd = 0;
     for (qint64 i = nextHighByte(data, size, 0); i < size; i = nextHighByte(data, size, pieceEnd)) {
         qint64 start = i;
@@ -98,9 +103,20 @@ bool IsUtf8AdifFile(const uchar *data, qint64 size)
         pieceEnd = i;
         while (pieceEnd < size && data[pieceEnd] != '<' && data[pieceEnd] != '>')
             ++pieceEnd;
-        if (start > 0 && data[start - 1] == '>' && isIntlTag(data, start - 1))
+        const TTagBefore tag = start > 0 && data[start - 1] == '>' ? tagBefore(data, start - 1) : TTagBefore{};
+        if (tag.intl)
             continue;
-        (isUtf8Text(data + start, pieceEnd - start) ? utf8 : other) += 1;
+        switch (ValueCodeOf(data + start, pieceEnd - start)) {
+        case TValueCode::Utf8:
+            ++utf8;
+            break;
+        case TValueCode::EightBit:
+            ++other;
+            break;
+        default: // even, or both codes in one value
+            break;
+        }
+        utf8 += lengthCountsLetters(data + start, pieceEnd - start, tag.length);
     }
-    return utf8 >= other;
+    return utf8 > other;
 }

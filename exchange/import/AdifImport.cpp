@@ -53,6 +53,7 @@ void TAdifImport::scan(const uchar *data, qint64 size)
     m_size = size;
     m_utf8File.reset();
     m_decoded.fill({}); // texts of another file may have been decoded in another code
+    m_fileNotes = {};
     m_recordStart = m_staging.MessageMark();
     m_progress.Report(0);
     newRecord();
@@ -62,6 +63,50 @@ void TAdifImport::scan(const uchar *data, qint64 size)
     if (scanner.FieldCount() == 0)
         throw EFileError(QStringLiteral("Soubor neobsahuje žádné pole ve formátu ADIF, nelze ho importovat!"));
     dropPendingRecord(scanner.FieldCutShort());
+    addFileLines();
+}
+
+void TAdifImport::noteValueCode(TValueCode code, const QString &text)
+{
+    TFileNotes &notes = m_fileNotes;
+    switch (code) {
+    case TValueCode::Utf8:
+        if (notes.utf8++ == 0)
+            notes.firstUtf8 = text;
+        break;
+    case TValueCode::EightBit:
+        if (notes.eightBit++ == 0)
+            notes.firstEightBit = text;
+        if (notes.isoSigns.isNull() && m_options.CharSet == 0 && HasIsoLetterSigns(text))
+            notes.isoSigns = text;
+        break;
+    case TValueCode::Mixed:
+        m_staging.AddWarning(QStringLiteral("Hodnota \"%0:s\" je v souboru zapsána dílem v UTF-8 a dílem v 8bitové "
+                                            "kódové stránce - každý znak čtu v jeho kódování"),
+                             {text});
+        break;
+    default:
+        break;
+    }
+}
+
+void TAdifImport::addFileLines()
+{
+    const TFileNotes &notes = m_fileNotes;
+    if (notes.lettersCounted > 0)
+        m_staging.AddWarning(QStringLiteral("Délka hodnoty je v souboru udána ve znacích, ne v bajtech (počet "
+                                            "takových hodnot: %0:d) - načítám je celé"),
+                             {notes.lettersCounted});
+    if (notes.utf8 > 0 && notes.eightBit > 0)
+        m_staging.AddWarning(
+            QStringLiteral("Hodnoty souboru jsou ve dvou kódováních (v UTF-8: %0:d, v 8bitové kódové stránce: "
+                           "%1:d) - každou čtu v jejím kódování; první hodnota v méně častém z nich: \"%2:s\""),
+            {notes.utf8, notes.eightBit, notes.utf8 < notes.eightBit ? notes.firstUtf8 : notes.firstEightBit});
+    if (!notes.isoSigns.isNull())
+        m_staging.AddWarning(QStringLiteral("Hodnota \"%0:s\" obsahuje mezi písmeny znaky jako © ® « » µ - je-li "
+                                            "soubor v kódování ISO 8859-2, importujte ho s kódovou stránkou "
+                                            "\"ISO8859-2\" v možnostech importu"),
+                             {notes.isoSigns});
 }
 
 void TAdifImport::newRecord()
@@ -74,6 +119,7 @@ void TAdifImport::newRecord()
         if (!text.isNull())
             text.clear();
     m_submode = 0;
+    m_modeErrorLine = -1;
     m_recordHasData = false;
 }
 
@@ -113,35 +159,53 @@ bool TAdifImport::AdifTextIsUtf8()
 QString TAdifImport::decodeText(TTextCode code, const char *data, int length)
 {
     // The first half of Windows-1250 is ASCII: most fields need no table.
-    if (length > 0 && IsAsciiBytes(QByteArrayView(data, length)))
+    if (IsAsciiBytes(QByteArrayView(data, length)))
         return QString::fromLatin1(data, length);
-    // In a file of UTF-8 a value that is no UTF-8 is 8-bit all the same: files put
-    // together from several sources mix the codes, and one odd value must not turn the
-    // rest. *_INTL values are UTF-8 by the format, whatever the file.
-    const bool utf8Value = IsUtf8Letters(reinterpret_cast<const uchar *>(data), length) &&
-                           (code == TTextCode::Intl || AdifTextIsUtf8());
-    if (utf8Value)
+    // Files put together from several sources mix the codes: each value is read in its
+    // own, and one odd value turns neither the rest nor itself. *_INTL values are UTF-8
+    // by the format, whatever the file.
+    const auto *bytes = reinterpret_cast<const uchar *>(data);
+    TValueCode valueCode = code == TTextCode::Intl && IsUtf8Letters(bytes, length) ? TValueCode::Utf8
+                                                                                    : ValueCodeOf(bytes, length);
+    if (valueCode == TValueCode::Either)
+        valueCode = AdifTextIsUtf8() ? TValueCode::Utf8 : TValueCode::EightBit;
+    if (code != TTextCode::Intl)
+        m_lastCode = valueCode;
+    if (valueCode == TValueCode::Utf8)
         return QString::fromUtf8(data, length);
+    if (valueCode == TValueCode::Mixed)
+        return MixedCodeText(bytes, length);
     // The code page of the options is meant for the older 8-bit texts.
-    QByteArray bytes(data, length);
+    QByteArray eightBit(data, length);
     if (code != TTextCode::File)
-        CharSetToWin1250(bytes, m_options.CharSet);
-    return Win1250ToUnicode(bytes);
+        CharSetToWin1250(eightBit, m_options.CharSet);
+    return Win1250ToUnicode(eightBit);
 }
 
 const QString &TAdifImport::decodedText(quint32 tagHash, TTextCode code, const char *data, int length)
 {
     if (length > MaxKeptText) {
         m_uncached = decodeText(code, data, length);
+        if (m_lastCode != TValueCode::Ascii)
+            m_lastText = m_uncached;
         return m_uncached;
     }
     TDecodedText &last = m_decoded[decodedSlot(tagHash)];
     const std::string_view bytes(data, size_t(length));
     if (last.tagHash != tagHash || last.code != code || last.bytes != bytes) {
+        const TValueCode before = m_lastCode;
+        m_lastCode = TValueCode::Ascii;
         last.text = decodeText(code, data, length);
+        last.valueCode = m_lastCode;
+        if (m_lastCode == TValueCode::Ascii)
+            m_lastCode = before;
         last.bytes = bytes;
         last.code = code;
         last.tagHash = tagHash;
+    }
+    if (last.valueCode != TValueCode::Ascii) {
+        m_lastCode = last.valueCode;
+        m_lastText = last.text;
     }
     return last.text;
 }

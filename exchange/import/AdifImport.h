@@ -6,6 +6,7 @@
 // the review window shows what it produced.
 
 #include "import/AdifScanner.h"
+#include "import/AdifValueCode.h"
 #include "import/ImportOptions.h"
 #include "import/ImportStaging.h"
 #include "log/LogRecord.h"
@@ -34,7 +35,8 @@ inline constexpr quint32 QSO_DATE = 0x17913A6A, TIME_ON = 0xEF6D2B59, CALL = 0xF
                          QSL_VIA = 0xD4E83AD0, COMMENT = 0xAB31AC76, NOTES = AdifTagNOTES,
                          TX_PWR = 0xA1F3A547, DXCCP = 0xA70B5072, IOTA = 0x6392EB00, ITUZ = 0xE09F5F3C,
                          CQZ = 0xA5833E74, AWARD = 0x7D0FEC57, SUBMODE = 0x713ACB3A, NAME_INTL = 0xE8C1FBA2,
-                         QTH_INTL = 0x4FD91318, COMMENT_INTL = 0x58B1D4C6, NOTES_INTL = AdifTagNOTES_INTL;
+                         QTH_INTL = 0x4FD91318, COMMENT_INTL = 0x58B1D4C6, NOTES_INTL = AdifTagNOTES_INTL,
+                         EQSL_QSL_RCVD = 0x07D9B961;
 } // namespace AdifTag
 
 // "YYYYMMDD": eight digits of a real calendar date, the year beginning with 1 or 2.
@@ -84,6 +86,8 @@ private:
     void dropPendingRecord(bool fieldCutShort);
     void newRecord();
     void setText(int field, const QString &text);
+    void noteValueCode(TValueCode code, const QString &text);
+    void addFileLines();
     QString decodeText(TTextCode code, const char *data, int length);
     const QString &decodedText(quint32 tagHash, TTextCode code, const char *data, int length);
     int modeOfName(const char *data, int length, const QString &text);
@@ -92,6 +96,7 @@ private:
     bool takeField(TAdifField &f);
     const QString &text(const TAdifField &f);
     void refuse(const QString &format, const TAdifField &f);
+    bool refuseAdded(const QString &format, const TAdifField &f); // false: no line added
     void reportRepair(const TAdifField &f, TAdifLengthRepair repair);
     void takeDateOrTime(const TAdifField &f);
     void takeCallOrPrefix(TAdifField &f);
@@ -127,6 +132,9 @@ private:
     // field at the end of the record when the plain tag left it empty.
     std::array<QString, 3> m_intl;
     int m_submode = 0; // the mode of the record's SUBMODE when the table has it
+    // The error line of a MODE the table lacks (-1: none), which goes again when the
+    // record's SUBMODE names a mode the table has.
+    qsizetype m_modeErrorLine = -1;
     TAdifLengthRepair m_repair = TAdifLengthRepair::None; // of the field being taken
     QByteArrayView m_leftOut;                             // the text its repair left out
     std::unordered_map<std::string, int> m_modeOfName; // the mode of each name met so far
@@ -135,9 +143,21 @@ private:
     struct TDecodedText {
         quint32 tagHash = 0; // 0: nothing decoded yet
         TTextCode code = TTextCode::File;
+        TValueCode valueCode = TValueCode::Ascii;
         std::string bytes;
         QString text;
     };
     std::array<TDecodedText, 64> m_decoded; // by decodedSlot of the tag
     QString m_uncached; // a decoded text too long to be kept
+    // The code the last text beyond ASCII of the field being taken was read in (Ascii:
+    // none such, or an *_INTL value), and that text.
+    TValueCode m_lastCode = TValueCode::Ascii;
+    QString m_lastText;
+    // What the file's values tell of it as a whole, said once at its end.
+    struct TFileNotes {
+        int utf8 = 0, eightBit = 0; // values beyond ASCII read in each code
+        QString firstUtf8, firstEightBit;
+        QString isoSigns;       // the first 8-bit value with signs that ISO 8859-2 has letters for
+        int lettersCounted = 0; // values whose lengths count letters, read whole
+    } m_fileNotes;
 };

@@ -204,7 +204,8 @@ TAdifLengthRepair TAdifScanner::repairUtf8End(const uchar *data, qint64 size, qi
     if (text < 0)
         return TAdifLengthRepair::None;
     if (readOnToLetterEnd(data, size, start, declared, last, kept, keepLineBreaks))
-        return TAdifLengthRepair::CountedInLetters;
+        return textBeforeNextTag(data, size, last + 1) < 0 ? TAdifLengthRepair::CountedInLetters
+                                                           : TAdifLengthRepair::LettersEndUnsure;
     // Else a letter whose last bytes follow the field is no letter of the value.
     const int cut = Utf8CutTail(reinterpret_cast<const uchar *>(m_buffer.constData()), kept);
     if (cut > 0 && (data[next] & 0xC0) == 0x80) {

@@ -28,6 +28,7 @@ inline constexpr quint32 AdifTagNOTES_INTL = 0xA8713484;
 enum class TAdifLengthRepair {
     None,
     CountedInLetters, // read on to the end of the letters its length counts
+    LettersEndUnsure, // the same, though text other than blanks follows them before the next tag
     CutInLetter,      // the bytes of a letter cut in two left out
     TextLeftOut,      // text other than blanks between its end and the next tag left out
 };

@@ -35,6 +35,8 @@ private slots:
     void cancelledDialogWritesNothing();
     void eqslAsksForMessage();
     void eqslMessageCancelled();
+    void lostLettersReported_data();
+    void lostLettersReported();
     void failureShownAndProgressClosed();
     void marksExportOnlyMarked();
     void emptyLogDoesNothing();
@@ -224,6 +226,46 @@ void TestExportCommands::eqslMessageCancelled()
     w().actExportADIFshort->trigger();
     QVERIFY(!QFile::exists(chosen));
     QVERIFY(m_messages->shown.isEmpty());
+}
+
+void TestExportCommands::lostLettersReported_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("qslMsg");
+    QTest::addColumn<QString>("counted");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("ADIF") << "actExportAdif" << QString() << "1" << "G3XYZ 01.07.2007 09:00: Ø";
+    QTest::newRow("eQSL, QSL message") << "actExportADIFshort" << QStringLiteral("Takk, Øyvind") << "4"
+                                       << "OK1ABC/P 01.05.2006 10:00: Ø";
+    QTest::newRow("CSV") << "actExportCSV" << QString() << "1" << "G3XYZ 01.07.2007 09:00: Ø";
+    QTest::newRow("TXT") << "actExportTXT" << QString() << "1" << "G3XYZ 01.07.2007 09:00: Ø";
+}
+
+// The file is written with "?" for letters that Windows-1250 lacks, and the operator is
+// told afterwards which QSOs lost them.
+void TestExportCommands::lostLettersReported()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, qslMsg);
+    QFETCH(QString, counted);
+    QFETCH(QString, named);
+    QSqlQuery(QSqlDatabase::database(TdmLog::DatabaseName))
+        .exec(QStringLiteral("UPDATE log SET NAME = 'Øyvind' WHERE CALL = 'G3XYZ'"));
+    w().RefreshLog(false, false);
+    const QString chosen = folder() + QStringLiteral("/lost.x");
+    FileDialogs::setNextAnswer(chosen);
+    SetModalHook([&](QDialog &dialog) {
+        dynamic_cast<TfrmComboBox &>(dialog).ComboBox->setEditText(qslMsg);
+        return int(mrOk);
+    });
+    w().findChild<QAction *>(action)->trigger();
+    QVERIFY(ReadTestFile(chosen).contains('?'));
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->shown[0].type, mtWarning);
+    const QStringList lines = m_messages->lastText().split(u'\n');
+    QCOMPARE(lines.value(1), QStringLiteral("Počet QSO se ztracenými znaky: ") + counted);
+    QCOMPARE(lines.value(3), named);
+    QVERIFY(!frmDialog->isVisible());
 }
 
 void TestExportCommands::failureShownAndProgressClosed()

@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "FocusKeys.h"
 #include "base/Formats.h"
+#include "FilteredLineEdit.h"
 #include "radio/Locator.h"
 #include "ModalScript.h"
 #include "QSOWindow.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -400,6 +402,96 @@ private slots:
         QCOMPARE(callsAndNames(), stored);
     }
 
+    // When another program takes the log just after a change was written, the grid says
+    // that the change is saved and shows it once the log is free; deleted QSOs leave the
+    // grid at once, as they need no read.
+    void logTakenAfterTheChange_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("bulk edit of the marked") << "edit";
+        QTest::newRow("QSL state of the marked") << "qsl";
+        QTest::newRow("delete of the marked") << "delete";
+        QTest::newRow("new QSO saved (F2)") << "new";
+    }
+    void logTakenAfterTheChange()
+    {
+        QFETCH(QString, command);
+        TfrmVelkor &w = mw().w();
+        w.SortLog(fiCALL, false);
+        mw().mark("OK1ABC");
+        mw().mark("G3XYZ");
+        const QString path = mw().fx.dm->LogFileName(QsoTestFixture::Call);
+        const auto gridCallsAndNames = [this] {
+            QStringList texts;
+            for (int row = 0; row < mw().query().RecordCount(); ++row)
+                texts << mw().query().ValueAt(row, fiCALL).toString() + u' '
+                             + mw().query().ValueAt(row, fiNAME).toString() + u' '
+                             + mw().query().ValueAt(row, fiQSLO).toString();
+            return texts;
+        };
+        const QStringList before = gridCallsAndNames();
+        LogTakenAfterNextWrite other(path);
+
+        QStringList expected{MsgChangeSavedLogInUse(path)};
+        if (command == "edit") {
+            bulkEdit({fiNAME, "Changed"});
+        } else if (command == "qsl") {
+            w.actQSLoY->trigger();
+        } else if (command == "new") {
+            m_modals->handle("frmQSO", [](QDialog &dialog) {
+                auto &window = static_cast<TfrmQSO &>(dialog);
+                window.show();
+                if (!QTest::qWaitForWindowActive(&window))
+                    qWarning("QSO window not active");
+                window.edtCall->setFocus();
+                QTest::keyClicks(window.edtCall, "OK1NEW");
+                QTest::keyClick(window.edtCall, Qt::Key_Return, Qt::ControlModifier);
+                window.close();
+                return window.result();
+            });
+            QVERIFY(SendKey(&w, Qt::Key_F2));
+        } else {
+            m_messages->answerNext(mrYes);
+            w.actDeleteQSO->trigger();
+            expected = QStringList{"Opravdu chcete smazat 2 spojení?"};
+        }
+        QVERIFY(other.taken());
+        QCOMPARE(m_messages->texts(), expected);
+        QVERIFY(mw().query().Active());
+        QCOMPARE(mw().model().rowCount(), mw().query().RecordCount());
+        if (command == "delete") {
+            QCOMPARE(mw().query().RecordCount(), before.size() - 2);
+            QVERIFY(!gridCallsAndNames().join(u',').contains("G3XYZ"));
+        } else if (command == "new") {
+            QCOMPARE(mw().query().RecordCount(), before.size()); // in the log, not yet in the grid
+        } else {
+            QCOMPARE(gridCallsAndNames(), before); // read again only once the log is free
+        }
+        // The grid keeps its order, and a retry while the log is held waits for nobody.
+        QCOMPARE(w.SortField(), command == "new" ? fiDAT : fiCALL);
+        QElapsedTimer retry;
+        retry.start();
+        QTest::qWait(2200);
+        QVERIFY(retry.elapsed() < 4000);
+        other.release();
+        mw().fx.dm->CloseDatabase(); // what the grid shows comes from the stored rows
+        mw().fx.dm->OpenDatabase(QsoTestFixture::Call);
+        const auto storedCallsAndNames = [this] {
+            LogQuery fresh;
+            fresh.SetConnectionName(TdmLog::DatabaseName);
+            fresh.SetOrderBy(mw().query().OrderBy());
+            fresh.Open();
+            QStringList texts;
+            for (int row = 0; row < fresh.RecordCount(); ++row)
+                texts << fresh.ValueAt(row, fiCALL).toString() + u' ' + fresh.ValueAt(row, fiNAME).toString() + u' '
+                             + fresh.ValueAt(row, fiQSLO).toString();
+            return texts;
+        };
+        QVERIFY(storedCallsAndNames() != before);
+        QTRY_COMPARE_WITH_TIMEOUT(gridCallsAndNames(), storedCallsAndNames(), 5000);
+        QCOMPARE(m_messages->texts(), expected);
+    }
+
     void deleteWithMarks()
     {
         mw().mark("OK1ABC/P");
@@ -680,6 +772,45 @@ private slots:
         QVERIFY(w.qLog->Active());
         QCOMPARE(w.dm().UserOptions.GetRSTo(), QString("57"));
         QCOMPARE(titles->visualIndex(callColumn), 0);
+    }
+
+    // An archive of another call sign replaces the open log all the same; the confirmation
+    // says so and names the open log, and only then.
+    void restoreConfirmationNamesAnotherLog_data()
+    {
+        QTest::addColumn<QString>("archiveCall");
+        QTest::newRow("the open log's") << QsoTestFixture::Call;
+        QTest::newRow("another call sign") << "OK1ABC";
+    }
+    void restoreConfirmationNamesAnotherLog()
+    {
+        QFETCH(QString, archiveCall);
+        const QString archive = mw().fx.path("Zaloha/archiv.z");
+        if (archiveCall != QsoTestFixture::Call) {
+            CreateLogTable(mw().fx.dm->LogFileName(archiveCall));
+            QVERIFY(QFile::copy(mw().fx.dm->DataDir + QsoTestFixture::Call + ".uf",
+                                mw().fx.dm->DataDir + archiveCall + ".uf"));
+        }
+        BackUpLog(archiveCall, mw().fx.dm->DataDir, archive);
+        FileDialogs::setNextAnswer(archive);
+        QString warning;
+        bool shown = false;
+        m_modals->handle("frmBackUpDlg", [&](QDialog &dialog) {
+            dialog.show();
+            auto *label = dialog.findChild<QLabel *>("lblOtherLog");
+            shown = label && label->isVisible();
+            warning = label ? label->text() : QString();
+            return int(mrCancel);
+        });
+        mw().w().acRestoreLog->trigger();
+        QCOMPARE(mw().fx.rows().size(), 4);
+        if (archiveCall == QsoTestFixture::Call) {
+            QVERIFY(!shown);
+            return;
+        }
+        QVERIFY(shown);
+        QCOMPARE(warning, QString("Záloha patří deníku \"OK1ABC\", ale otevřen je deník \"OK1XYZ\"!\n"
+                                  "Všechna spojení deníku \"OK1XYZ\" budou nahrazena spojeními deníku \"OK1ABC\"."));
     }
 
     void restoreCancelledAtTheConfirmation()

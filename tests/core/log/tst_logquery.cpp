@@ -7,6 +7,7 @@
 #include "log/LogConnection.h"
 #include "base/SqliteHandle.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -742,6 +743,60 @@ private slots:
             QCOMPARE(q.IdAt(row), fresh.IdAt(row));
             QCOMPARE(q.ValueAt(row, fiCALL), fresh.ValueAt(row, fiCALL));
         }
+    }
+
+    // While another program holds the log, a refresh fails as busy at once (the query does
+    // not wait) and leaves the list as it was, every row still shown from what was read;
+    // deleted rows go without a read.
+    void heldLogLeavesTheListTrue_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("refresh of changed rows") << false;
+        QTest::newRow("removal of deleted rows") << true;
+    }
+    void heldLogLeavesTheListTrue()
+    {
+        QFETCH(bool, deleting);
+        LogQuery q;
+        openQuery(q, {"CALL"});
+        QStringList expected = calls(q);
+        const QList<qint64> changed{m_ids[1], m_ids[3]}; // DL1A and G3X, first and second
+        LogTable table(m_log->connectionName());
+        if (deleting) {
+            QCOMPARE(table.Delete(changed), 2);
+            expected.removeAll("DL1A");
+            expected.removeAll("G3X");
+        } else {
+            TLogRecord r;
+            QVERIFY(table.FindKey(m_ids[1], r));
+            r[fiCALL] = "ZZ9Z";
+            QVERIFY(table.Edit(m_ids[1], r));
+        }
+        LogConnection holder(m_log->path());
+        QVERIFY(QSqlQuery(holder.database()).exec("BEGIN EXCLUSIVE"));
+        SetBusyWait(m_log->database(), false);
+        QElapsedTimer waited;
+        waited.start();
+        if (deleting) {
+            q.RemoveRows(changed);
+        } else {
+            try {
+                q.RefreshRows(changed);
+                QFAIL("refreshed a held log");
+            } catch (const EDatabaseError &e) {
+                QCOMPARE(e.kind(), TDatabaseFailure::Busy);
+            }
+        }
+        QVERIFY(waited.elapsed() < LogConnection::BusyTimeoutMs / 2);
+        QVERIFY(q.Active());
+        QCOMPARE(calls(q), expected); // a read of the held log would raise
+        for (int row = 0; row < q.RecordCount(); ++row)
+            QCOMPARE(q.RowOfId(q.IdAt(row)), row);
+        holder.close();
+        q.RefreshRows(deleting ? QList<qint64>{} : changed);
+        LogQuery fresh;
+        openQuery(fresh, {"CALL"});
+        QCOMPARE(calls(q), calls(fresh));
     }
 
     // A damaged part of the file: views read its rows as empty but for the ID, and the

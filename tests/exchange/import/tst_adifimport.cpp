@@ -111,7 +111,8 @@ private slots:
                                                        {"NAME_INTL", AdifTag::NAME_INTL},
                                                        {"QTH_INTL", AdifTag::QTH_INTL},
                                                        {"COMMENT_INTL", AdifTag::COMMENT_INTL},
-                                                       {"NOTES_INTL", AdifTag::NOTES_INTL}};
+                                                       {"NOTES_INTL", AdifTag::NOTES_INTL},
+                                                       {"EQSL_QSL_RCVD", AdifTag::EQSL_QSL_RCVD}};
         for (const auto &[name, hash] : tags)
             QTest::newRow(name) << QByteArray(name) << hash;
     }
@@ -225,6 +226,11 @@ private slots:
         QTest::newRow("QSL_RCVD Y") << none << tag("QSL_RCVD", "Y") << int(fiQSLP) << QVariant(1) << none;
         QTest::newRow("QSL_RCVD R") << none << tag("QSL_RCVD", "R") << int(fiQSLP) << QVariant(0) << none;
         QTest::newRow("EQSL_RCVD y") << none << tag("EQSL_RCVD", "y") << int(fiEQSLP) << QVariant(1) << none;
+        QTest::newRow("EQSL_QSL_RCVD Y (ADIF 3)")
+            << none << tag("EQSL_QSL_RCVD", "Y") << int(fiEQSLP) << QVariant(1) << none;
+        QTest::newRow("EQSL_QSL_RCVD n") << none << tag("EQSL_QSL_RCVD", "n") << int(fiEQSLP) << QVariant(0) << none;
+        QTest::newRow("EQSL_RCVD N beside EQSL_QSL_RCVD Y")
+            << none << tag("EQSL_RCVD", "N") + tag("EQSL_QSL_RCVD", "Y") << int(fiEQSLP) << QVariant(1) << none;
         QTest::newRow("QSL_VIA") << none << tag("QSL_VIA", "OK1XYZ") << int(fiQSLVIA) << QVariant("OK1XYZ")
                                  << none;
         QTest::newRow("FREQ gives band") << none << QByteArray() << int(fiBAND) << QVariant(6) << none;
@@ -246,6 +252,12 @@ private slots:
         QTest::newRow("FREQ letters")
             << QStringList{"FREQ"} << tag("FREQ", "14.0x5") << int(fiFREQ) << QVariant(0.0)
             << QStringList{"Neplatná frekvence \"14.0x5\"!", "Frekvence musí být zadána!"};
+        QTest::newRow("FREQ negative")
+            << QStringList{"FREQ"} << tag("FREQ", "-14.025") << int(fiFREQ) << QVariant(0.0)
+            << QStringList{"Neplatná frekvence \"-14.025\"!", "Frekvence musí být zadána!"};
+        QTest::newRow("FREQ negative beside BAND")
+            << QStringList{"FREQ"} << tag("FREQ", "-14.025") + tag("BAND", "20m") << int(fiFREQ) << QVariant(14.0)
+            << QStringList{"Neplatná frekvence \"-14.025\"!"};
         QTest::newRow("FREQ 0") << QStringList{"FREQ"} << tag("FREQ", "0") << int(fiFREQ) << QVariant(0.0)
                                 << QStringList{"Frekvence musí být zadána!"};
         QTest::newRow("unknown mode")
@@ -257,6 +269,18 @@ private slots:
                                              << int(fiMODE) << QVariant(7) << none;
         QTest::newRow("SUBMODE outside the table")
             << QStringList{"MODE"} << tag("MODE", "MFSK") + tag("SUBMODE", "FT4") << int(fiMODE) << QVariant(13) << none;
+        QTest::newRow("MODE CHIP with SUBMODE CHIP64")
+            << QStringList{"MODE"} << tag("MODE", "CHIP") + tag("SUBMODE", "CHIP64") << int(fiMODE) << QVariant(25)
+            << none;
+        QTest::newRow("SUBMODE CHIP128 before MODE CHIP")
+            << QStringList{"MODE"} << tag("SUBMODE", "CHIP128") + tag("MODE", "CHIP") << int(fiMODE) << QVariant(26)
+            << none;
+        QTest::newRow("MODE CHIP, a bad locator, then SUBMODE CHIP64")
+            << QStringList{"MODE"} << tag("MODE", "CHIP") + tag("GRIDSQUARE", "ZZ99") + tag("SUBMODE", "CHIP64")
+            << int(fiMODE) << QVariant(25) << QStringList{"Neplatný lokátor \"ZZ99MM\"!"};
+        QTest::newRow("MODE and SUBMODE both unknown")
+            << QStringList{"MODE"} << tag("MODE", "CHIP") + tag("SUBMODE", "CHIP32") << int(fiMODE) << QVariant(0)
+            << QStringList{"Neplatný mód \"CHIP\"!", "Mód musí být zadán!"};
         QTest::newRow("mode alias usb")
             << QStringList{"MODE"} << tag("MODE", "usb") << int(fiMODE) << QVariant(2) << none;
         QTest::newRow("SSB RSTo default")
@@ -307,15 +331,45 @@ private slots:
         QTest::newRow("EOR inside data")
             << none << tag("NAME", "<EOR>") << int(fiNAME) << QVariant("<EOR>") << none;
         // A writer that counts letters: the bytes it gives end before a blank or between
-        // letters, and what it counted follows before the next tag.
-        const QString counted =
-            QStringLiteral("Varování: Délka hodnoty \"%1\" je v souboru udána ve znacích, ne v bajtech - načítám ji celou");
+        // letters, and what it counted follows before the next tag. Where the letters end
+        // at the next tag, one line tells of the whole file; where text follows them, the
+        // value has a line of its own.
+        const QStringList countedInFile{"Varování: Délka hodnoty je v souboru udána ve znacích, ne v bajtech (počet "
+                                        "takových hodnot: 1) - načítám je celé"};
         QTest::newRow("letters counted, bytes end before a blank")
             << none << QByteArray("<QTH:20>Třebíč Ústí nad Labe") << int(fiQTH) << QVariant("Třebíč Ústí nad Labe")
-            << QStringList{counted.arg("Třebíč Ústí nad Labe")};
+            << countedInFile;
         QTest::newRow("letters counted, a letter after the blank")
-            << none << QByteArray("<NAME:10>Jiří Nov X") << int(fiNAME) << QVariant("Jiří Nov X")
-            << QStringList{counted.arg("Jiří Nov X")};
+            << none << QByteArray("<NAME:10>Jiří Nov X") << int(fiNAME) << QVariant("Jiří Nov X") << countedInFile;
+        QTest::newRow("letters counted, text after them")
+            << none << QByteArray("<NAME:4>Jiří Novák<QTH:5>Praha") << int(fiNAME) << QVariant("Jiří")
+            << QStringList{"Varování: Délka hodnoty \"Jiří\" je v souboru udána ve znacích, ne v bajtech - "
+                           "načítám ji celou"};
+        // Each value in its own code. A UTF-8 value with one 8-bit byte is read letter by
+        // letter in the code of each, with a line of its own.
+        QTest::newRow("UTF-8 value with an 8-bit letter")
+            << none << tag("QTH", "H\xC5\xAFrka u T\xE1" "bora") << int(fiQTH) << QVariant("Hůrka u Tábora")
+            << QStringList{"Varování: Hodnota \"Hůrka u Tábora\" je v souboru zapsána dílem v UTF-8 a dílem v "
+                           "8bitové kódové stránce - každý znak čtu v jeho kódování"};
+        // Read as UTF-8, "BÂŠTA" holds a C1 control: it stays 8-bit beside UTF-8 values,
+        // and one line names it.
+        QTest::newRow("C1 control in a UTF-8 file")
+            << none << tag("NAME", "Ji\xC5\x99\xC3\xAD") + tag("COMMENT", "D\xC4\x9Bkuji") + tag("QTH", "B\xC2\x8ATA")
+            << int(fiQTH) << QVariant("BÂŠTA")
+            << QStringList{"Varování: Hodnoty souboru jsou ve dvou kódováních (v UTF-8: 2, v 8bitové kódové "
+                           "stránce: 1) - každou čtu v jejím kódování; první hodnota v méně častém z nich: "
+                           "\"BÂŠTA\""};
+        // "MÄŤA" reads as well as the UTF-8 "MčA": the file decides, and *_INTL values,
+        // UTF-8 by the format, do not speak for it.
+        QTest::newRow("INTL values do not vote")
+            << none << tag("NAME", "M\xC4\x8D" "A") + tag("COMMENT_INTL", "D\xC4\x9Bkuji") << int(fiNAME)
+            << QVariant("MÄŤA") << none;
+        // ISO 8859-2 "Šťastný" read as Windows-1250: the review names the option that reads it.
+        QTest::newRow("ISO 8859-2 signs between letters")
+            << none << tag("NAME", "\xA9\xBB" "astn\xFD") << int(fiNAME) << QVariant("©»astný")
+            << QStringList{"Varování: Hodnota \"©»astný\" obsahuje mezi písmeny znaky jako © ® « » µ - je-li soubor "
+                           "v kódování ISO 8859-2, importujte ho s kódovou stránkou \"ISO8859-2\" v možnostech "
+                           "importu"};
         QTest::newRow("text between fields is no part of a value")
             << none << QByteArray("<NAME:6>Jiříx <QTH:5>Praha") << int(fiNAME) << QVariant("Jiří")
             << QStringList{"Varování: Za hodnotou \"Jiří\" stojí text \"x\", který podle délky pole k hodnotě "
@@ -343,9 +397,14 @@ private slots:
         else
             QCOMPARE(r[field].toString(), expected.toString());
         QStringList shown;
-        for (const QString &line : withoutNumbers(im.messages()))
-            shown << (line.startsWith(QStringLiteral("Chyba: ")) ? line.mid(7) : line);
+        int errors = 0;
+        for (const QString &line : withoutNumbers(im.messages())) {
+            const bool error = line.startsWith(QStringLiteral("Chyba: "));
+            errors += error;
+            shown << (error ? line.mid(7) : line);
+        }
         QCOMPARE(shown, messages);
+        QCOMPARE(im.staging->Errors, errors);
     }
 
     void completionFillsEveryField()
@@ -889,13 +948,14 @@ private slots:
         im.read(baseRecord({"FREQ"}) + tag("FREQ", text) + tag("TX_PWR", text) + "<EOR>");
         const TLogRecord r = im.record(1);
         QCOMPARE(r[fiPWR].toDouble(), valid ? expected : 100.0);
-        if (valid && expected != 0)
+        // No QSO is made below 0 MHz: such a frequency is refused like one that is no number.
+        if (valid && expected > 0)
             QCOMPARE(r[fiFREQ].toDouble(), expected);
         else
             QCOMPARE(r[fiFREQ].toDouble(), 0.0);
         const bool refused =
             im.messages().filter(QStringLiteral("Neplatná frekvence \"%1\"!").arg(Win1250ToUnicode(text).trimmed())).size() == 1;
-        QCOMPARE(refused, !valid);
+        QCOMPARE(refused, !valid || expected < 0);
     }
 
     // Mode names, also when the same ones come again and again, in any case, as aliases,
@@ -1020,17 +1080,20 @@ private slots:
     // a value in Windows-1250 reads each value in its own code.
     void secondFileInItsOwnCode()
     {
-        const QByteArray name = "Ji\xC5\x99\xC3\xAD";
-        const QByteArray utf8 = baseRecord({}) + tag("NAME", name) + "<EOR>";
-        const QByteArray win1250 = baseRecord({}) + tag("NAME", name) + tag("QTH", "Plze\xF2") + "<EOR>";
+        // "MÄŤA" in Windows-1250 is the UTF-8 "MčA": the rest of each file decides.
+        const QByteArray even = "M\xC4\x8D" "A";
+        const QByteArray utf8 = baseRecord({}) + tag("NAME", even) + tag("QTH", "Plze\xC5\x88") +
+                                tag("COMMENT", "D\xC4\x9Bkuji") + "<EOR>";
+        const QByteArray win1250 = baseRecord({}) + tag("NAME", even) + tag("QTH", "Plze\xF2") + "<EOR>";
         StagedImport im;
         TAdifImport reader(*im.staging, adifOptions(), &StagedImport::dxcc());
         reader.ReadData(reinterpret_cast<const uchar *>(utf8.constData()), utf8.size());
         reader.ReadData(reinterpret_cast<const uchar *>(win1250.constData()), win1250.size());
         QCOMPARE(im.count(), 2);
-        QCOMPARE(im.record(1)[fiNAME].toString(), QString::fromUtf8(name));
-        QCOMPARE(im.record(2)[fiNAME].toString(), QString::fromUtf8(name));
-        QCOMPARE(im.record(2)[fiQTH].toString(), QString::fromUtf8("Plzeň"));
+        QCOMPARE(im.record(1)[fiNAME].toString(), QStringLiteral("MčA"));
+        QCOMPARE(im.record(1)[fiQTH].toString(), QStringLiteral("Plzeň"));
+        QCOMPARE(im.record(2)[fiNAME].toString(), QStringLiteral("MÄŤA"));
+        QCOMPARE(im.record(2)[fiQTH].toString(), QStringLiteral("Plzeň"));
     }
 
     // The duplicate check's pass over the log leaves the log's page cache as it was.
@@ -1063,23 +1126,28 @@ private slots:
         QTest::addColumn<QList<double>>("freqs");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("resaved"); // by an editor in UTF-8, the header kept
         const QStringList ascii{"Jan", "Petr", "Karel", "Josef"};
-        QTest::newRow("exact") << QList<double>{14.025, 3.5, 7.0} << 1 << ascii.mid(0, 3);
-        QTest::newRow("rounded down") << QList<double>{28.076249, 144.30004, 14.0000001} << 1 << ascii.mid(0, 3);
-        QTest::newRow("rounded up") << QList<double>{28.07626, 3.79999999, 10368.09999} << 1 << ascii.mid(0, 3);
-        QTest::newRow("halves") << QList<double>{14.07625, 0.13575, 50.00005, 7.03245} << 1 << ascii;
+        QTest::newRow("exact") << QList<double>{14.025, 3.5, 7.0} << 1 << ascii.mid(0, 3) << false;
+        QTest::newRow("rounded down") << QList<double>{28.076249, 144.30004, 14.0000001} << 1 << ascii.mid(0, 3) << false;
+        QTest::newRow("rounded up") << QList<double>{28.07626, 3.79999999, 10368.09999} << 1 << ascii.mid(0, 3) << false;
+        QTest::newRow("halves") << QList<double>{14.07625, 0.13575, 50.00005, 7.03245} << 1 << ascii << false;
         QTest::newRow("many near one another") << QList<double>{14.02501, 14.02502, 14.02503, 14.02504} << 1
-                                               << ascii;
-        QTest::newRow("without a mode") << QList<double>{14.025, 3.5} << 0 << ascii.mid(0, 2);
+                                               << ascii << false;
+        QTest::newRow("without a mode") << QList<double>{14.025, 3.5} << 0 << ascii.mid(0, 2) << false;
         QTest::newRow("names that look like UTF-8")
-            << QList<double>{14.025, 3.5, 7.0} << 1 << QStringList{"MÍŠA", "PÍŠEK", "ÚŽLABINA"};
-        QTest::newRow("one QSO whose name reads as UTF-8") << QList<double>{14.025} << 1 << QStringList{"MAĹŠA"};
+            << QList<double>{14.025, 3.5, 7.0} << 1 << QStringList{"MÍŠA", "PÍŠEK", "ÚŽLABINA"} << false;
+        QTest::newRow("one QSO whose name reads as UTF-8") << QList<double>{14.025} << 1 << QStringList{"MAĹŠA"} << false;
+        QTest::newRow("re-saved in UTF-8")
+            << QList<double>{14.025, 3.5, 7.0, 10.1} << 1 << QStringList{"Jiří Čermák", "ŽĎÁR", "MÍŠA", "Ľubo Šťastný"}
+            << true;
     }
     void wholeLogRoundTripIsAllDuplicates()
     {
         QFETCH(QList<double>, freqs);
         QFETCH(int, mode);
         QFETCH(QStringList, names);
+        QFETCH(bool, resaved);
         ExportFixture fx;
         for (int i = 0; i < freqs.size(); ++i)
             fx.add(ExportFixture::qso({{"FREQ", freqs[i]},
@@ -1088,19 +1156,28 @@ private slots:
                                        {"NAME", names[i]}}));
         LogQuery &q = fx.open();
         ExportADIF(q, {}, fx.path("all.adi"), {});
+        QByteArray file = ReadTestFile(fx.path("all.adi"));
+        if (resaved)
+            file = Win1250ToUnicode(file).toUtf8();
         TImportDupeIndex dupes(fx.log.connectionName());
         TImportOptions options = adifOptions();
         options.CheckDupes = true;
         StagedImport im;
-        im.read(ReadTestFile(fx.path("all.adi")), options, &dupes);
+        im.read(file, options, &dupes);
         QCOMPARE(im.count(), 0);
         QCOMPARE(im.staging->Skipped, freqs.size());
-        QCOMPARE(im.messages(), QStringList());
+        // The lengths of the re-saved file count letters: one line says so.
+        const QStringList lines = resaved ? QStringList{QStringLiteral(
+                                                "(1) Varování: Délka hodnoty je v souboru udána ve znacích, ne v "
+                                                "bajtech (počet takových hodnot: %1) - načítám je celé")
+                                                                .arg(names.size())}
+                                          : QStringList();
+        QCOMPARE(im.messages(), lines);
         QCOMPARE(im.staging->Errors, 0);
-        QCOMPARE(im.staging->Warnings, 0);
+        QCOMPARE(im.staging->Warnings, lines.size());
         // Without the check the same QSOs come back, the missing mode reported.
         StagedImport again;
-        again.read(ReadTestFile(fx.path("all.adi")));
+        again.read(file);
         QCOMPARE(again.count(), freqs.size());
         QCOMPARE(again.record(1)[fiMODE].toInt(), mode);
         QCOMPARE(again.record(1)[fiCALL].toString(), QStringLiteral("OK0XYZ"));

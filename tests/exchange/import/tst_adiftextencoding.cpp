@@ -43,14 +43,15 @@ QByteArray threeQsos(Encode encode)
     return adif;
 }
 
-// One QSO a name.
-QByteArray qsosNamed(const QStringList &names, Encode encode)
+// One QSO a name; the names at `otherCode` written in the other of the two codes.
+QByteArray qsosNamed(const QStringList &names, Encode encode, const QList<int> &otherCode = {})
 {
+    const Encode other = encode == toUtf8 ? toWin1250 : toUtf8;
     QByteArray adif = "<ADIF_VER:5>3.1.4<EOH>\n";
-    for (const QString &name : names)
+    for (int i = 0; i < names.size(); ++i)
         adif += tag("QSO_DATE", "20240105") + tag("TIME_ON", "1230") + tag("CALL", "OK1AB") + tag("FREQ", "14.025") +
-                tag("MODE", "CW") + tag("RST_SENT", "599") + tag("RST_RCVD", "579") + tag("NAME", encode(name)) +
-                "<EOR>\n";
+                tag("MODE", "CW") + tag("RST_SENT", "599") + tag("RST_RCVD", "579") +
+                tag("NAME", (otherCode.contains(i) ? other : encode)(names[i])) + "<EOR>\n";
     return adif;
 }
 
@@ -65,6 +66,11 @@ QStringList namesOfPairs(const QString &first, const QString &second)
 }
 
 const QByteArray Bom = "\xEF\xBB\xBF";
+
+// The line of a file whose lengths count letters: the record number at the end of the
+// file, and how many values.
+const QString LettersCountedInFile = QStringLiteral(
+    "(%1) Varování: Délka hodnoty je v souboru udána ve znacích, ne v bajtech (počet takových hodnot: %2) - načítám je celé");
 
 QStringList stagedRows(const StagedImport &im)
 {
@@ -141,6 +147,18 @@ private slots:
         QTest::newRow("capitals that form UTF-8")
             << UnicodeToWin1250(QStringLiteral("ÚŽLABINA")) << 0 << QStringLiteral("ÚŽLABINA");
         QTest::newRow("the same in UTF-8") << QStringLiteral("MÍŠA").toUtf8() << 0 << QStringLiteral("MÍŠA");
+        // Windows-1250 words whose bytes are well-formed UTF-8 that no writer puts in a
+        // name: a mark that composes with nothing, a sign of another script in a Latin
+        // word, a small letter in a word of capitals.
+        for (const QString word : {"SOUTĚŽ", "SNĚŽKA", "VĚŽ", "TĚŠICE", "Píšťala", "Déšť", "zvlášť", "DEVÄŤ",
+                                   "MĘŻYK", "PÄŤDESIATY", "Soutěž 2024"})
+            QTest::newRow(qPrintable("Windows-1250 " + word)) << UnicodeToWin1250(word) << 0 << word;
+        // UTF-8 words whose 8-bit reading holds signs, pairs of UTF-8 letters or capitals
+        // inside small letters, and one that mixes Latin and Cyrillic.
+        for (const QString word : {"Kyivщина", "kačka", "ZLÍN", "ČADCA", "Ťapka", "ďakujem", "Dziękuję"})
+            QTest::newRow(qPrintable("UTF-8 " + word)) << word.toUtf8() << 0 << word;
+        QTest::newRow("ISO 8859-2 by the options") << QByteArray("\xA9\xBB" "astn\xFD \xAE\xE1k") << int(CodePageIso88592)
+                                                   << QStringLiteral("Šťastný Žák");
     }
     void eightBitFilesAsTheOptionsSay()
     {
@@ -160,26 +178,43 @@ private slots:
     void namesOfAWholeFile_data()
     {
         QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("otherCode"); // the names written in the other code
         const QString capitals = QStringLiteral("ÁČĎÉĚÍĹĽŇÓÔŔŘŠŤÚŮÝŽÄ");
-        QTest::newRow("capitals") << namesOfPairs(capitals, capitals);
-        QTest::newRow("capital and small letter") << namesOfPairs(capitals, capitals.toLower());
-        QTest::newRow("small letter and capital") << namesOfPairs(capitals.toLower(), capitals);
-        QTest::newRow("small letters") << namesOfPairs(capitals.toLower(), capitals.toLower());
-        QTest::newRow("other scripts") << QStringList{"Иван", "Ελένη", "Łukasz", "Şükrü", "MÍŠA"};
+        QTest::newRow("capitals") << namesOfPairs(capitals, capitals) << QList<int>{};
+        QTest::newRow("capital and small letter") << namesOfPairs(capitals, capitals.toLower()) << QList<int>{};
+        QTest::newRow("small letter and capital") << namesOfPairs(capitals.toLower(), capitals) << QList<int>{};
+        QTest::newRow("small letters") << namesOfPairs(capitals.toLower(), capitals.toLower()) << QList<int>{};
+        QTest::newRow("other scripts") << QStringList{"Иван", "Ελένη", "Łukasz", "Şükrü", "MÍŠA"} << QList<int>{};
+        // Files of two codes: each value comes back, and one line names the first value
+        // of the rarer code.
+        const QStringList seven{"Zdeněk", "Plzeň", "Šárka", "Řehoř", "Tomáš", "Líbeznice", "Ďáblice"};
+        QTest::newRow("seven and one Jiří Čermák") << seven + QStringList{"Jiří Čermák"} << QList<int>{7};
+        QTest::newRow("seven and one ÚŽLABINA") << seven + QStringList{"ÚŽLABINA"} << QList<int>{7};
+        QTest::newRow("first of the rarer code first") << QStringList{"SOUTĚŽ"} + seven << QList<int>{0};
+        // Words that read as UTF-8 too, among Czech names of their own code.
+        QStringList contest;
+        for (int i = 0; i < 20; ++i)
+            contest << QStringLiteral("SOUTĚŽ") << seven[i % 7];
+        QTest::newRow("SOUTĚŽ beside names") << contest << QList<int>{};
     }
     void namesOfAWholeFile()
     {
         QFETCH(QStringList, names);
+        QFETCH(QList<int>, otherCode);
         const bool beyondWin1250 = UnicodeToWin1250(names.join(QString())).contains(Win1250Unmappable);
         for (const Encode encode : {toWin1250, toUtf8}) {
             if (encode == toWin1250 && beyondWin1250)
                 continue; // no Windows-1250 twin
             StagedImport im;
-            im.read(qsosNamed(names, encode));
+            im.read(qsosNamed(names, encode, otherCode));
             QStringList staged;
             for (qint64 id = 1; id <= im.count(); ++id)
                 staged << im.record(id)[fiNAME].toString();
             QCOMPARE(staged, names);
+            const QStringList twoCodes = im.messages().filter(QStringLiteral("ve dvou kódováních"));
+            QCOMPARE(twoCodes.size(), otherCode.isEmpty() ? 0 : 1);
+            if (!otherCode.isEmpty())
+                QVERIFY2(twoCodes[0].endsWith(u'"' + names[otherCode[0]] + u'"'), qPrintable(twoCodes[0]));
         }
     }
 
@@ -195,8 +230,7 @@ private slots:
         QCOMPARE(r[fiNAME].toString(), QStringLiteral("Zdeněk"));
         QCOMPARE(r[fiQTH].toString(), QStringLiteral("Plzeň"));
         QCOMPARE(r[fiNOTE].toString(), QStringLiteral("ü73"));
-        QCOMPARE(im.messages().filter(QStringLiteral("Délka")), QStringList{"(1) Varování: Délka hodnoty \"Plzeň\" je v souboru udána ve znacích, ne "
-                                            "v bajtech - načítám ji celou"});
+        QCOMPARE(im.messages().filter(QStringLiteral("Délka")), QStringList{LettersCountedInFile.arg(2).arg(1)});
     }
 
     // Small files as other programs write them: the texts of every staged record and
@@ -212,19 +246,20 @@ private slots:
         QTest::newRow("CQRLOG") << "cqrlog_intl.adi" << QStringList{"Jiří", "Karel", "Ľubomír Šťas"}
                                 << QStringList{"Říčany u Prahy", "Brno", ""}
                                 << QStringList{"Děkuji, 73", "první\r\ndruhý", "tnx"} << QStringList{};
-        // One value in Windows-1250 turns neither the UTF-8 values nor itself.
-        QTest::newRow("UTF-8, one stray byte") << "utf8_stray_byte.adi" << QStringList{"Jiří", "Zdeněk", "Paweł"}
-                                               << QStringList{"Plzeň", "", "Łódź"}
-                                               << QStringList{"", "Pěkný signál", ""} << QStringList{};
-        const QString counted =
-            QStringLiteral("Varování: Délka hodnoty \"%1\" je v souboru udána ve znacích, ne v bajtech - načítám ji celou");
+        // One value in Windows-1250 turns neither the UTF-8 values nor itself; one line
+        // names it.
+        QTest::newRow("UTF-8, one stray byte")
+            << "utf8_stray_byte.adi" << QStringList{"Jiří", "Zdeněk", "Paweł"} << QStringList{"Plzeň", "", "Łódź"}
+            << QStringList{"", "Pěkný signál", ""}
+            << QStringList{"(4) Varování: Hodnoty souboru jsou ve dvou kódováních (v UTF-8: 5, v 8bitové kódové "
+                           "stránce: 1) - každou čtu v jejím kódování; první hodnota v méně častém z nich: "
+                           "\"Pěkný signál\""};
         QTest::newRow("lengths in letters")
             << "utf8_letter_lengths.adi" << QStringList{"Ľubomír", "Jan", "Ji"}
             << QStringList{"Žďár nad Sázavou", "Říčany", "Brno"} << QStringList{"", "Díky za QSO", ""}
-            << QStringList{"(1) " + counted.arg("Ľubomír"), "(1) " + counted.arg("Žďár nad Sázavou"),
-                           "(2) " + counted.arg("Díky za QSO"),
-                           "(3) Varování: Hodnota \"Ji\" je v souboru useknuta uprostřed znaku - neúplný znak "
-                           "vynechávám"};
+            << QStringList{"(3) Varování: Hodnota \"Ji\" je v souboru useknuta uprostřed znaku - neúplný znak "
+                           "vynechávám",
+                           LettersCountedInFile.arg(4).arg(3)};
     }
     void filesOfOtherPrograms()
     {
