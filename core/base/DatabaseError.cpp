@@ -49,6 +49,7 @@ TDatabaseFailure SystemFailureKind(int errorNumber)
         return TDatabaseFailure::ReadOnly;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG: // the file may grow no more: a full file system or quota, a size limit
         return TDatabaseFailure::Full;
     default:
         return TDatabaseFailure::Other;

@@ -587,7 +587,8 @@ bool orderFromIndex(sqlite3 *handle, const QString &select)
 } // namespace
 
 std::optional<std::vector<qint64>> ReadLogIds(const QSqlDatabase &db, const QString &select,
-                                              const QVariantList &values, size_t capacity)
+                                              const QVariantList &values, size_t capacity,
+                                              std::vector<qint64> room)
 {
     sqlite3 *handle = SqliteHandle(db);
     if (!handle)
@@ -595,7 +596,8 @@ std::optional<std::vector<qint64>> ReadLogIds(const QSqlDatabase &db, const QStr
     Statement q(db, select);
     if (sqlite3_bind_parameter_count(q.get()) != values.size() || !bindValues(q.get(), values))
         return std::nullopt;
-    std::vector<qint64> ids;
+    std::vector<qint64> ids = std::move(room);
+    ids.clear();
     ids.reserve(capacity);
     while (q.step())
         ids.push_back(sqlite3_column_int64(q.get(), 0));

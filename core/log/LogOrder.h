@@ -62,11 +62,13 @@ std::optional<std::vector<qint64>> SortLogInMemory(const QSqlDatabase &db, const
 
 // The first column, as IDs, of every row of a SELECT with "?" for each of the values,
 // read through SQLite's own interface (a large log's IDs without a QVariant each), into a
-// list with room for `capacity` IDs from the start. Nothing when the connection is not
-// SQLite's or a value is of a kind not bound here (dates and times). Raises EDatabaseError
-// when the log cannot be read.
+// list with room for `capacity` IDs from the start, made in the memory of `room` (whose
+// contents go) where that is large enough. Nothing when the connection is not SQLite's or
+// a value is of a kind not bound here (dates and times). Raises EDatabaseError when the
+// log cannot be read.
 std::optional<std::vector<qint64>> ReadLogIds(const QSqlDatabase &db, const QString &select,
-                                              const QVariantList &values, size_t capacity = 0);
+                                              const QVariantList &values, size_t capacity = 0,
+                                              std::vector<qint64> room = {});
 
 // How many rows the log can hold at most, told at once by its lowest and highest ID: its
 // row count where no QSO was deleted. 0 for an empty log, or when the connection is not

@@ -66,6 +66,41 @@ bool keepsRowsAfter(const std::exception_ptr &failure)
     }
 }
 
+// A read transaction whose first read takes the log's shared lock and holds it to the end:
+// in between, no other program can take the log. A log that another program holds fails
+// at once, as busy. Inside a transaction of the connection's own nothing is begun.
+class TReadTransaction
+{
+public:
+    explicit TReadTransaction(const QSqlDatabase &db) : m_handle(SqliteHandle(db))
+    {
+        if (!m_handle || !sqlite3_get_autocommit(m_handle) || !exec("BEGIN")) {
+            m_handle = nullptr;
+            return;
+        }
+        const int rc = sqlite3_exec(m_handle, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            exec("ROLLBACK");
+            m_handle = nullptr;
+            throw SqliteFailure(rc, db.databaseName(),
+                                QStringLiteral("Chyba při čtení deníku \"%1\"!").arg(QFileInfo(db.databaseName()).fileName()));
+        }
+    }
+    ~TReadTransaction()
+    {
+        if (m_handle && !exec("COMMIT"))
+            exec("ROLLBACK");
+    }
+    TReadTransaction(const TReadTransaction &) = delete;
+    TReadTransaction &operator=(const TReadTransaction &) = delete;
+    bool Held() const { return m_handle != nullptr; }
+
+private:
+    bool exec(const char *sql) { return sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    sqlite3 *m_handle;
+};
+
 // Told by its kind (another program holds the log, a damaged file), never in SQLite's words.
 [[noreturn]] void queryFailed(const QSqlDatabase &db, const QSqlError &error)
 {
@@ -472,8 +507,9 @@ struct LogQuery::Private {
         return static_cast<size_t>(std::clamp<qint64>(LogIdSpan(db), 0, MostReserved)) + RoomForNewRows;
     }
 
-    // The ordered IDs of the rows the query selects.
-    std::vector<qint64> readIds() const
+    // The ordered IDs of the rows the query selects, in the memory of `room` where the
+    // read allows.
+    std::vector<qint64> readIds(std::vector<qint64> room) const
     {
         const TLogOrder order = ParseLogOrder(orderBy);
         const QSqlDatabase db = database();
@@ -487,7 +523,8 @@ struct LogQuery::Private {
         }
         const QString select =
             QStringLiteral("SELECT ID") + fromWhere() + QStringLiteral(" ORDER BY ") + LogOrderSql(order, filtered());
-        if (std::optional<std::vector<qint64>> read = ReadLogIds(db, select, whereValues, expectedCapacity(db)))
+        if (std::optional<std::vector<qint64>> read =
+                ReadLogIds(db, select, whereValues, expectedCapacity(db), std::move(room)))
             return std::move(*read);
         std::vector<qint64> result;
         QSqlQuery q(db);
@@ -671,12 +708,21 @@ QStringList LogQuery::SortOrderFor(int fieldIndex)
 void LogQuery::Open()
 {
     // The rows are read before the old ones go: a query that cannot run again while
-    // another program holds the log still shows what it showed.
+    // another program holds the log still shows what it showed. Once the read holds the
+    // log, no other program can take it before the read ends: the old rows are no longer
+    // needed, and their memory takes the new ones (megabytes of fresh memory on a large log).
     std::vector<qint64> ids;
+    bool dropped = false;
     try {
-        ids = d->readIds();
+        const TReadTransaction read(d->database());
+        if (read.Held() && d->active) {
+            ids = std::move(d->ids);
+            d->clearCache();
+            dropped = true;
+        }
+        ids = d->readIds(std::move(ids));
     } catch (...) {
-        if (!keepsRowsAfter(std::current_exception()))
+        if (dropped || !keepsRowsAfter(std::current_exception()))
             Close();
         throw;
     }

@@ -10,7 +10,8 @@ namespace
 void addLetters(QStringList &letters, const QString &lacked)
 {
     for (qsizetype i = 0; i < lacked.size(); ++i) {
-        const bool pair = lacked[i].isHighSurrogate() && i + 1 < lacked.size() && lacked[i + 1].isLowSurrogate();
+        const bool pair =
+            lacked[i].isHighSurrogate() && i + 1 < lacked.size() && lacked[i + 1].isLowSurrogate();
         const qsizetype length = pair ? 2 : 1;
         const QString letter = lacked.sliced(i, length);
         if (!letters.contains(letter))
@@ -47,9 +48,10 @@ QString TExportLostLetters::Message() const
 {
     if (m_count == 0)
         return {};
-    QString text = QStringLiteral("Kódování Windows-1250 nezná některé znaky, v souboru jsou nahrazeny znakem \"?\".\n"
-                                  "Počet QSO se ztracenými znaky: %1\n")
-                       .arg(m_count);
+    QString text =
+        QStringLiteral("Kódování Windows-1250 nezná některé znaky, v souboru jsou nahrazeny znakem \"?\".\n"
+                       "Počet QSO se ztracenými znaky: %1\n")
+            .arg(m_count);
     for (const TQso &qso : m_listed)
         text += QStringLiteral("\n%1 %2 %3: %4")
                     .arg(qso.call, qso.date.toString(u"dd.MM.yyyy"), qso.time.toString(u"hh:mm"),

@@ -35,7 +35,6 @@ private slots:
     void cancelledDialogWritesNothing();
     void eqslAsksForMessage();
     void eqslMessageCancelled();
-    void lostLettersReported_data();
     void lostLettersReported();
     void failureShownAndProgressClosed();
     void marksExportOnlyMarked();
@@ -228,44 +227,26 @@ void TestExportCommands::eqslMessageCancelled()
     QVERIFY(m_messages->shown.isEmpty());
 }
 
-void TestExportCommands::lostLettersReported_data()
-{
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("qslMsg");
-    QTest::addColumn<QString>("counted");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("ADIF") << "actExportAdif" << QString() << "1" << "G3XYZ 01.07.2007 09:00: Ø";
-    QTest::newRow("eQSL, QSL message") << "actExportADIFshort" << QStringLiteral("Takk, Øyvind") << "4"
-                                       << "OK1ABC/P 01.05.2006 10:00: Ø";
-    QTest::newRow("CSV") << "actExportCSV" << QString() << "1" << "G3XYZ 01.07.2007 09:00: Ø";
-    QTest::newRow("TXT") << "actExportTXT" << QString() << "1" << "G3XYZ 01.07.2007 09:00: Ø";
-}
-
-// The file is written with "?" for letters that Windows-1250 lacks, and the operator is
-// told afterwards which QSOs lost them.
+// The file has "?" for a letter that Windows-1250 lacks, and the operator is told of it
+// once the file is written.
 void TestExportCommands::lostLettersReported()
 {
-    QFETCH(QString, action);
-    QFETCH(QString, qslMsg);
-    QFETCH(QString, counted);
-    QFETCH(QString, named);
     QSqlQuery(QSqlDatabase::database(TdmLog::DatabaseName))
-        .exec(QStringLiteral("UPDATE log SET NAME = 'Øyvind' WHERE CALL = 'G3XYZ'"));
+        .exec(QStringLiteral("UPDATE log SET NAME = 'Øyvind', RSTO = '5ñ9' WHERE CALL = 'G3XYZ'"));
     w().RefreshLog(false, false);
-    const QString chosen = folder() + QStringLiteral("/lost.x");
-    FileDialogs::setNextAnswer(chosen);
-    SetModalHook([&](QDialog &dialog) {
-        dynamic_cast<TfrmComboBox &>(dialog).ComboBox->setEditText(qslMsg);
-        return int(mrOk);
-    });
-    w().findChild<QAction *>(action)->trigger();
-    QVERIFY(ReadTestFile(chosen).contains('?'));
-    QCOMPARE(m_messages->shown.size(), 1);
-    QCOMPARE(m_messages->shown[0].type, mtWarning);
-    const QStringList lines = m_messages->lastText().split(u'\n');
-    QCOMPARE(lines.value(1), QStringLiteral("Počet QSO se ztracenými znaky: ") + counted);
-    QCOMPARE(lines.value(3), named);
-    QVERIFY(!frmDialog->isVisible());
+    SetModalHook([](QDialog &) { return int(mrOk); });
+    for (QAction *action : {w().actExportAdif, w().actExportADIFshort, w().actExportCSV, w().actExportTXT}) {
+        const QString chosen = folder() + u'/' + action->objectName() + QStringLiteral(".x");
+        FileDialogs::setNextAnswer(chosen);
+        m_messages->shown.clear();
+        action->trigger();
+        QVERIFY(ReadTestFile(chosen).contains('?'));
+        QCOMPARE(m_messages->shown.size(), 1);
+        QCOMPARE(m_messages->shown[0].type, mtWarning);
+        const QStringList lines = m_messages->lastText().split(u'\n');
+        QCOMPARE(lines.value(1), QStringLiteral("Počet QSO se ztracenými znaky: 1"));
+        QCOMPARE(lines.value(3), action == w().actExportADIFshort ? "G3XYZ 01.07.2007 09:00: ñ" : "G3XYZ 01.07.2007 09:00: ñ, Ø");
+    }
 }
 
 void TestExportCommands::failureShownAndProgressClosed()

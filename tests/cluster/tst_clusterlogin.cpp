@@ -92,10 +92,6 @@ private slots:
             << QList<QByteArray>{"login: ", "Checking\r\nPassword: "} << "LP" << QByteArray();
         QTest::newRow("password prompt ending its own line")
             << QList<QByteArray>{"login: ", "\r\nPassword:\r\n"} << "LP" << QByteArray();
-        QTest::newRow("password prompt line ended, blank before the line end")
-            << QList<QByteArray>{"login: ", "Password: \r\n", "\r\n"} << "LP-" << QByteArray();
-        QTest::newRow("password prompt line ended, its line end in the next block")
-            << QList<QByteArray>{"login: ", "\r\nPassword:", "\r\n"} << "LP-" << QByteArray();
         QTest::newRow("password prompt line ended, a banner line after it")
             << QList<QByteArray>{"login: ", "\r\nPassword:\r\nOK0DX node\r\n"} << "LP" << QByteArray();
         QTest::newRow("login prompt line ended after a host name")

@@ -421,17 +421,18 @@ private slots:
         mw().mark("OK1ABC");
         mw().mark("G3XYZ");
         const QString path = mw().fx.dm->LogFileName(QsoTestFixture::Call);
-        const auto gridCallsAndNames = [this] {
-            QStringList texts;
-            for (int row = 0; row < mw().query().RecordCount(); ++row)
-                texts << mw().query().ValueAt(row, fiCALL).toString() + u' '
-                             + mw().query().ValueAt(row, fiNAME).toString() + u' '
-                             + mw().query().ValueAt(row, fiQSLO).toString();
-            return texts;
+        const auto texts = [](const LogQuery &q) {
+            QStringList rows;
+            for (int row = 0; row < q.RecordCount(); ++row)
+                rows << q.ValueAt(row, fiCALL).toString() + u' ' + q.ValueAt(row, fiNAME).toString() + u' '
+                            + q.ValueAt(row, fiQSLO).toString();
+            return rows;
         };
-        const QStringList before = gridCallsAndNames();
+        const QStringList before = texts(mw().query());
         LogTakenAfterNextWrite other(path);
-
+        // The refresh after the change need not wait the seconds it gives another program.
+        const QSqlDatabase db = QSqlDatabase::database(TdmLog::DatabaseName);
+        SetBusyWait(db, false);
         QStringList expected{MsgChangeSavedLogInUse(path)};
         if (command == "edit") {
             bulkEdit({fiNAME, "Changed"});
@@ -457,38 +458,27 @@ private slots:
         }
         QVERIFY(other.taken());
         QCOMPARE(m_messages->texts(), expected);
-        QVERIFY(mw().query().Active());
         QCOMPARE(mw().model().rowCount(), mw().query().RecordCount());
-        if (command == "delete") {
-            QCOMPARE(mw().query().RecordCount(), before.size() - 2);
-            QVERIFY(!gridCallsAndNames().join(u',').contains("G3XYZ"));
-        } else if (command == "new") {
+        if (command == "delete")
+            QCOMPARE(texts(mw().query()).filter(QRegularExpression("^(OK1ABC|G3XYZ) ")), QStringList());
+        else if (command == "new")
             QCOMPARE(mw().query().RecordCount(), before.size()); // in the log, not yet in the grid
-        } else {
-            QCOMPARE(gridCallsAndNames(), before); // read again only once the log is free
-        }
+        else
+            QCOMPARE(texts(mw().query()), before); // read again only once the log is free
         // The grid keeps its order, and a retry while the log is held waits for nobody.
+        SetBusyWait(db, true);
         QCOMPARE(w.SortField(), command == "new" ? fiDAT : fiCALL);
         QElapsedTimer retry;
         retry.start();
         QTest::qWait(2200);
         QVERIFY(retry.elapsed() < 4000);
         other.release();
-        mw().fx.dm->CloseDatabase(); // what the grid shows comes from the stored rows
-        mw().fx.dm->OpenDatabase(QsoTestFixture::Call);
-        const auto storedCallsAndNames = [this] {
-            LogQuery fresh;
-            fresh.SetConnectionName(TdmLog::DatabaseName);
-            fresh.SetOrderBy(mw().query().OrderBy());
-            fresh.Open();
-            QStringList texts;
-            for (int row = 0; row < fresh.RecordCount(); ++row)
-                texts << fresh.ValueAt(row, fiCALL).toString() + u' ' + fresh.ValueAt(row, fiNAME).toString() + u' '
-                             + fresh.ValueAt(row, fiQSLO).toString();
-            return texts;
-        };
-        QVERIFY(storedCallsAndNames() != before);
-        QTRY_COMPARE_WITH_TIMEOUT(gridCallsAndNames(), storedCallsAndNames(), 5000);
+        LogQuery stored;
+        stored.SetConnectionName(TdmLog::DatabaseName);
+        stored.SetOrderBy(mw().query().OrderBy());
+        stored.Open();
+        QVERIFY(texts(stored) != before);
+        QTRY_COMPARE_WITH_TIMEOUT(texts(mw().query()), texts(stored), 5000);
         QCOMPARE(m_messages->texts(), expected);
     }
 
@@ -776,41 +766,29 @@ private slots:
 
     // An archive of another call sign replaces the open log all the same; the confirmation
     // says so and names the open log, and only then.
-    void restoreConfirmationNamesAnotherLog_data()
-    {
-        QTest::addColumn<QString>("archiveCall");
-        QTest::newRow("the open log's") << QsoTestFixture::Call;
-        QTest::newRow("another call sign") << "OK1ABC";
-    }
     void restoreConfirmationNamesAnotherLog()
     {
-        QFETCH(QString, archiveCall);
-        const QString archive = mw().fx.path("Zaloha/archiv.z");
-        if (archiveCall != QsoTestFixture::Call) {
-            CreateLogTable(mw().fx.dm->LogFileName(archiveCall));
-            QVERIFY(QFile::copy(mw().fx.dm->DataDir + QsoTestFixture::Call + ".uf",
-                                mw().fx.dm->DataDir + archiveCall + ".uf"));
+        const QString dataDir = mw().fx.dm->DataDir;
+        CreateLogTable(dataDir + "OK1ABC.db");
+        QVERIFY(QFile::copy(dataDir + QsoTestFixture::Call + ".uf", dataDir + "OK1ABC.uf"));
+        for (const QString call : {QsoTestFixture::Call, QString("OK1ABC")}) {
+            const QString archive = mw().fx.path("Zaloha/" + call + ".z");
+            BackUpLog(call, dataDir, archive);
+            FileDialogs::setNextAnswer(archive);
+            QString warning;
+            m_modals->handle("frmBackUpDlg", [&warning](QDialog &dialog) {
+                dialog.show();
+                auto *label = dialog.findChild<QLabel *>("lblOtherLog");
+                warning = label && label->isVisible() ? label->text() : QString();
+                return int(mrCancel);
+            });
+            mw().w().acRestoreLog->trigger();
+            QCOMPARE(warning, call == QsoTestFixture::Call ? QString()
+                                                           : QString("Záloha patří deníku \"OK1ABC\", ale otevřen je "
+                                                                     "deník \"OK1XYZ\"!\nVšechna spojení deníku "
+                                                                     "\"OK1XYZ\" budou nahrazena spojeními deníku \"OK1ABC\"."));
         }
-        BackUpLog(archiveCall, mw().fx.dm->DataDir, archive);
-        FileDialogs::setNextAnswer(archive);
-        QString warning;
-        bool shown = false;
-        m_modals->handle("frmBackUpDlg", [&](QDialog &dialog) {
-            dialog.show();
-            auto *label = dialog.findChild<QLabel *>("lblOtherLog");
-            shown = label && label->isVisible();
-            warning = label ? label->text() : QString();
-            return int(mrCancel);
-        });
-        mw().w().acRestoreLog->trigger();
         QCOMPARE(mw().fx.rows().size(), 4);
-        if (archiveCall == QsoTestFixture::Call) {
-            QVERIFY(!shown);
-            return;
-        }
-        QVERIFY(shown);
-        QCOMPARE(warning, QString("Záloha patří deníku \"OK1ABC\", ale otevřen je deník \"OK1XYZ\"!\n"
-                                  "Všechna spojení deníku \"OK1XYZ\" budou nahrazena spojeními deníku \"OK1ABC\"."));
     }
 
     void restoreCancelledAtTheConfirmation()

@@ -4,6 +4,8 @@
 #include "ChildProcess.h"
 #include "log/DmLog.h"
 #include "log/LogRegistry.h"
+#include "system/LocalEndpoint.h"
+#include "system/SingleInstance.h"
 #include "log/LogQuery.h"
 #include "log/LogTable.h"
 #include "TestFiles.h"
@@ -369,9 +371,8 @@ private slots:
         QVERIFY(LogTable(TdmLog::DatabaseName).Insert(r) > 0);
     }
 
-    // A disk with no room left: the log opens as it did before it was ever locked, another
-    // copy is still kept out, and a write that fails says the disk is full. The data folder
-    // is a small file system of its own, mounted in a child's own mount namespace.
+    // A disk with no room left (a small file system of a child's own): the program starts
+    // once, the log opens and keeps other copies out, and a write says the disk is full.
     void logOnAFullDisk_data()
     {
         QTest::addColumn<bool>("noInode");
@@ -382,50 +383,43 @@ private slots:
     {
         QFETCH(bool, noInode);
         const QString app = m_app->path();
+        const QString endpoints = m_temp->path() + "/ep-";
+        const auto kindOf = [](const std::function<void()> &write) {
+            try {
+                write();
+                return -1;
+            } catch (const EDatabaseError &e) {
+                return int(e.kind());
+            }
+        };
         const int result = RunInChild([&] {
             if (!MountSmallFileSystem(app))
                 return ChildCannotBeSetUp;
+            TLocalEndpoint::setNamePrefix(endpoints);
             TdmLog dm(app);
-            if (!QDir().mkpath(dm.DataDir))
-                return 10;
             const QString path = dm.LogFileName("OK1ABC");
+            if (!QDir().mkpath(dm.DataDir) || !QDir().mkpath(app + "/run"))
+                return 10;
             CreateLogTable(path);
             if (!FillFileSystem(dm.DataDir, noInode))
                 return 11;
-            try {
-                dm.OpenDatabase("OK1ABC");
-            } catch (const EVelkorError &e) {
-                qWarning() << e.message();
+            TSingleInstance instance(app + "/run");
+            if (!instance.tryAcquire() || TSingleInstance(app + "/run").tryAcquire())
                 return 12;
-            }
-            try {
-                LockLog(dm.DataDir, "OK1ABC");
-                return 13; // a second copy got in
-            } catch (const EDatabaseError &e) {
-                if (e.kind() != TDatabaseFailure::Busy)
-                    return 14;
-            }
+            if (kindOf([&] { dm.OpenDatabase("OK1ABC"); }) != -1)
+                return 13;
+            if (kindOf([&] { LockLog(dm.DataDir, "OK1ABC"); }) != int(TDatabaseFailure::Busy))
+                return 14;
             TLogRecord r;
             r[fiCALL] = "DL1AA";
             try {
                 LogTable(TdmLog::DatabaseName).Insert(r);
                 return 15;
             } catch (const EDatabaseError &e) {
-                if (e.message() != MsgLogDiskFull(path)) {
-                    qWarning() << e.message();
+                if (e.message() != MsgLogDiskFull(path))
                     return 16;
-                }
             }
-            try {
-                CreateLogTable(dm.LogFileName("OK2NEW"));
-                return 17;
-            } catch (const EDatabaseError &e) {
-                if (e.kind() != TDatabaseFailure::Full) {
-                    qWarning() << e.message() << int(e.kind());
-                    return 18;
-                }
-            }
-            return 0;
+            return kindOf([&] { CreateLogTable(dm.LogFileName("OK2NEW")); }) == int(TDatabaseFailure::Full) ? 0 : 17;
         });
         if (result == ChildCannotBeSetUp)
             QSKIP("no file system of its own can be mounted here");

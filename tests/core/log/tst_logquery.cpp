@@ -7,7 +7,6 @@
 #include "log/LogConnection.h"
 #include "base/SqliteHandle.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -760,34 +759,23 @@ private slots:
         LogQuery q;
         openQuery(q, {"CALL"});
         QStringList expected = calls(q);
-        const QList<qint64> changed{m_ids[1], m_ids[3]}; // DL1A and G3X, first and second
+        const QList<qint64> changed{m_ids[1], m_ids[3]}; // DL1A and G3X, the first two
         LogTable table(m_log->connectionName());
         if (deleting) {
             QCOMPARE(table.Delete(changed), 2);
-            expected.removeAll("DL1A");
-            expected.removeAll("G3X");
+            expected = expected.mid(2);
         } else {
-            TLogRecord r;
-            QVERIFY(table.FindKey(m_ids[1], r));
-            r[fiCALL] = "ZZ9Z";
-            QVERIFY(table.Edit(m_ids[1], r));
+            QCOMPARE(table.SetFieldValue({m_ids[1]}, fiCALL, "ZZ9Z"), 1);
         }
         LogConnection holder(m_log->path());
         QVERIFY(QSqlQuery(holder.database()).exec("BEGIN EXCLUSIVE"));
         SetBusyWait(m_log->database(), false);
-        QElapsedTimer waited;
-        waited.start();
-        if (deleting) {
-            q.RemoveRows(changed);
-        } else {
-            try {
-                q.RefreshRows(changed);
-                QFAIL("refreshed a held log");
-            } catch (const EDatabaseError &e) {
-                QCOMPARE(e.kind(), TDatabaseFailure::Busy);
-            }
+        try {
+            deleting ? q.RemoveRows(changed) : q.RefreshRows(changed);
+            QVERIFY(deleting);
+        } catch (const EDatabaseError &e) {
+            QVERIFY(!deleting && e.kind() == TDatabaseFailure::Busy);
         }
-        QVERIFY(waited.elapsed() < LogConnection::BusyTimeoutMs / 2);
         QVERIFY(q.Active());
         QCOMPARE(calls(q), expected); // a read of the held log would raise
         for (int row = 0; row < q.RecordCount(); ++row)

@@ -289,45 +289,46 @@ private slots:
         QCOMPARE(dataFiles(), files);
         QCOMPARE(slotsOnDisk().first(), QString("OK1ABC"));
         QVERIFY(QFile::setPermissions(m_data, OwnerOnlyFolder));
+        if (readOnlyFolder) {
+            // A copy that may make the lock file meets the log locked in its place.
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, LockLog(m_data, "OK1ABC"));
+            QCOMPARE(dataFiles(), files);
+        }
     }
 
     // A lock file that may not be opened is named, with what to do; waiting would not help.
     void lockFileThatCannotBeOpenedIsNamed_data()
     {
-        QTest::addColumn<bool>("otherUsers");
+        QTest::addColumn<bool>("othersFile");
         QTest::newRow("a symbolic link") << false;
         QTest::newRow("another user's, unreadable") << true;
     }
     void lockFileThatCannotBeOpenedIsNamed()
     {
-        QFETCH(bool, otherUsers);
-        QVERIFY(QDir().mkpath(m_data));
-        CreateLogTable(m_data + "OK1ABC.db");
+        QFETCH(bool, othersFile);
+        if (othersFile && ::geteuid() != 0)
+            QSKIP("a file of another user can only be made by root");
         const QString lockFile = m_data + "OK1ABC.lock";
-        if (otherUsers) {
-            if (::geteuid() != 0)
-                QSKIP("a file of another user can only be made by root");
-            QVERIFY(WriteTestFile(lockFile, {}));
-            QVERIFY(QFile::setPermissions(lockFile, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QDir().mkpath(m_data));
+        if (othersFile) {
+            QVERIFY(WriteTestFile(lockFile, {}) && QFile::setPermissions(lockFile, QFile::ReadOwner));
             QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0711), 0);
             QCOMPARE(::chown(QFile::encodeName(m_data).constData(), NobodyId, NobodyId), 0);
         } else {
             QVERIFY(QFile::link(m_dir->filePath("elsewhere"), lockFile));
         }
-        const auto refusal = [&] {
-            if (otherUsers && (::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0))
-                return 9;
-            try {
-                LockLog(m_data, "OK1ABC");
-                return 1;
-            } catch (const EDatabaseError &e) {
-                if (e.kind() == TDatabaseFailure::Busy || e.message().contains(u"později"))
-                    return 2;
-                return e.message().contains(u'"' + lockFile + u'"') && e.message().contains(u"smažte") ? 0 : 3;
-            }
-        };
-        QCOMPARE(RunInChild(refusal), 0);
-        QVERIFY(QFileInfo(lockFile).isSymLink() || QFileInfo::exists(lockFile));
+        QCOMPARE(RunInChild([&] {
+                     if (othersFile && (::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0))
+                         return 9;
+                     try {
+                         LockLog(m_data, "OK1ABC");
+                         return 1;
+                     } catch (const EDatabaseError &e) {
+                         const bool named = e.message().contains(u'"' + lockFile + u'"') && e.message().contains(u"smažte");
+                         return e.kind() != TDatabaseFailure::Busy && !e.message().contains(u"později") && named ? 0 : 2;
+                     }
+                 }),
+                 0);
     }
 
     void deleteGoesOnWhenVelkorIniCannotBeSaved()

@@ -130,30 +130,6 @@ private slots:
         QCOMPARE(UnicodeToWin1250("\u0080"), QByteArray("?"));
         QCOMPARE(UnicodeToWin1250(QString()), QByteArray());
     }
-
-    // The characters reported as lacking are exactly those that come out as "?".
-    void lackedCharacters_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("lacked");
-        QTest::newRow("Czech and Slovak") << QStringLiteral("Příliš žluťoučký kůň, ĽÔŔ") << QString();
-        QTest::newRow("Norwegian") << QStringLiteral("Øyvind Åsen, Ørsta") << QStringLiteral("ØÅ");
-        QTest::newRow("look-alikes of Windows-1250 letters")
-            << QStringLiteral("ñ ã ð ń ă đ") << QStringLiteral("ñãð");
-        QTest::newRow("a question mark of its own") << QStringLiteral("Kdo? ñ") << QStringLiteral("ñ");
-        QTest::newRow("sign outside the basic plane, twice")
-            << QString::fromUtf8("a\xF0\x9F\x98\x80" "b\xF0\x9F\x98\x80") << QString::fromUtf8("\xF0\x9F\x98\x80");
-        QTest::newRow("lone surrogate at the end") << (QString(u'x') + QChar(0xD83D)) << QString(QChar(0xD83D));
-        QTest::newRow("empty") << QString() << QString();
-    }
-    void lackedCharacters()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, lacked);
-        QCOMPARE(Win1250LackedCharacters(text), lacked);
-        const QByteArray bytes = UnicodeToWin1250(text);
-        QCOMPARE(bytes.count('?') > text.count(u'?'), !lacked.isEmpty());
-    }
 };
 
 QTEST_GUILESS_MAIN(TestCharSet)

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "TestFiles.h"
 #include "base/DatabaseError.h"
 #include "base/FileLock.h"
 #include "log/LogRegistry.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,9 +24,8 @@ namespace
 
 const QString Call = QStringLiteral("OK1ABC");
 
-// The result of taking both locks as a start of the program does: 0 when both are this
-// copy's, 1 when another copy holds the instance, 2 when another copy has the log open.
-// Both stay held for the life of the process (a body run in a child that is killed).
+// Takes both locks as a start of the program does and keeps them for the life of the
+// process: 0 when both are taken, 1 when another copy runs, 2 when it has the log open.
 int takeBothLocks(const QString &dir)
 {
     auto *instance = new TSingleInstance(dir);
@@ -44,6 +45,13 @@ class TestSingleInstance : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
+
+    // A folder of the user's own for an instance lock, with a data folder in it.
+    QString freshFolder(const QString &name)
+    {
+        const QString dir = m_dir.path() + '/' + QString(name).replace(' ', '-');
+        return QDir().mkpath(dir + "/Data") && ::chmod(QFile::encodeName(dir).constData(), 0700) == 0 ? dir : QString();
+    }
 
     // Leaves a lock behind as a program that crashed does: a child process takes the
     // lock and ends without giving it back.
@@ -115,69 +123,55 @@ private slots:
         QCOMPARE(raised.count(), 1);
     }
 
-    // A fresh folder of the user's own for a lock and a data folder in it.
-    QString freshFolder(const QString &name)
-    {
-        const QString dir = m_dir.path() + '/' + name;
-        if (!QDir().mkpath(dir + "/Data") || ::chmod(QFile::encodeName(dir).constData(), 0700) != 0)
-            return {};
-        return dir;
-    }
-
     // Whatever a lock file holds and whoever made it, only a live copy's lock keeps the
-    // next start out: the file is taken over, and gone once that copy ends.
+    // next start out, also an hour later; the file goes when that copy gives the lock back.
     void leftoverLockFilesKeepNoStartOut_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("empty") << int(TLeftoverLock::Empty);
-        QTest::newRow("other text") << int(TLeftoverLock::OtherText);
-        QTest::newRow("written on another computer") << int(TLeftoverLock::OtherComputer);
-        QTest::newRow("naming a live process of the same name") << int(TLeftoverLock::ThisProcessId);
-        QTest::newRow("another user's, readable") << int(TLeftoverLock::OtherUsersFile);
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("othersFile"); // root's, readable; the user is nobody
+        const QByteArray live = QByteArray::number(::getpid()) + "\ntst_singleinstance\n" +
+                                QSysInfo::machineHostName().toUtf8() + '\n';
+        QTest::newRow("empty (a power cut)") << QByteArray() << false;
+        QTest::newRow("other text") << QByteArray("73 de OK1ABC\n") << false;
+        QTest::newRow("from another computer") << QByteArray("4242\nvelkor\nham-shack-pc\n") << false;
+        QTest::newRow("naming a live process") << live << false;
+        QTest::newRow("another user's") << live << true;
     }
     void leftoverLockFilesKeepNoStartOut()
     {
-        QFETCH(int, kind);
-        const QString dir = freshFolder(QStringLiteral("leftover-%1").arg(kind));
-        QVERIFY(!dir.isEmpty());
-        const bool otherUser = TLeftoverLock(kind) == TLeftoverLock::OtherUsersFile;
-        const QString path =
-            otherUser ? dir + QStringLiteral("/velkor-%1.lock").arg(NobodyId) : TSingleInstance(dir).lockFilePath();
-        const QString logLock = dir + "/Data/" + Call + ".lock";
-        if (!PlantLeftoverLock(path, TLeftoverLock(kind)) || !PlantLeftoverLock(logLock, TLeftoverLock(kind)))
+        QFETCH(QByteArray, content);
+        QFETCH(bool, othersFile);
+        if (othersFile && ::geteuid() != 0)
             QSKIP("a file of another user can only be made by root");
-        if (otherUser) {
-            // The files are root's; the copy that finds them is the user's (nobody).
+        const QString dir = freshFolder(QTest::currentDataTag());
+        const uint user = othersFile ? NobodyId : ::getuid();
+        const QString instanceLock = dir + QStringLiteral("/velkor-%1.lock").arg(user);
+        const QString logLock = dir + "/Data/" + Call + ".lock";
+        QVERIFY(WriteTestFile(instanceLock, content) && WriteTestFile(logLock, content));
+        if (othersFile) {
             QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0711), 0);
             for (const QString &folder : {dir, dir + "/Data"})
                 QCOMPARE(::chown(QFile::encodeName(folder).constData(), NobodyId, NobodyId), 0);
-            QCOMPARE(RunInChild([&] {
-                         if (::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0)
-                             return 9;
-                         return takeBothLocks(dir);
-                     }),
-                     0);
+            QCOMPARE(RunInChild([&] { return ::setgid(NobodyId) || ::setuid(NobodyId) ? 9 : takeBothLocks(dir); }), 0);
             return;
         }
         TSingleInstance instance(dir);
         QVERIFY(instance.tryAcquire());
         const std::unique_ptr<TFileLock> log = LockLog(dir + "/Data/", Call);
         QVERIFY(log && log->isLocked());
-        // Taken over, the lock keeps the next start out.
         QCOMPARE(RunInChild([&] { return takeBothLocks(dir); }), 1);
         instance.release();
-        QVERIFY(!QFile::exists(path));
+        QVERIFY(!QFile::exists(instanceLock));
         QCOMPARE(RunInChild([&] { return takeBothLocks(dir); }), 2);
         log->unlock();
         QVERIFY(!QFile::exists(logLock));
     }
 
-    // In a sandbox every start is process 1: the killed copy's lock files name the very
-    // process id of the next start, and keep it out no longer.
+    // In a sandbox every start is process 1: a killed copy's files name the very process id
+    // of the next start, and keep it out no longer.
     void copyKilledInAPidNamespaceLeavesNoLock()
     {
         const QString dir = freshFolder("sandbox");
-        QVERIFY(!dir.isEmpty());
         const int killed = RunInPidNamespace([&] { return takeBothLocks(dir); }, true);
         if (killed == ChildCannotBeSetUp)
             QSKIP("no PID namespace can be made here");
@@ -187,33 +181,29 @@ private slots:
         QCOMPARE(RunInPidNamespace([&] { return takeBothLocks(dir); }, false), 0);
     }
 
-    // A live copy keeps both locks however long it runs, whatever the age of its files.
+    // Neither the run time nor the age of the files lets another copy in.
     void liveCopyKeepsOthersOutAfterMinutes()
     {
         const QString dir = freshFolder("live");
-        QVERIFY(!dir.isEmpty());
-        const int holder = StartHoldingChild([&] { return takeBothLocks(dir); });
-        QVERIFY(holder > 0);
+        TSingleInstance instance(dir);
+        QVERIFY(instance.tryAcquire());
+        const std::unique_ptr<TFileLock> log = LockLog(dir + "/Data/", Call);
         QTest::qSleep(40 * 1000);
-        const QString logLock = dir + "/Data/" + Call + ".lock";
-        const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
-        for (const QString &path : {TSingleInstance(dir).lockFilePath(), logLock}) {
+        for (const QString &path : {instance.lockFilePath(), dir + "/Data/" + Call + ".lock"}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         }
-        TSingleInstance second(dir);
-        QVERIFY(!second.tryAcquire());
-        QVERIFY(!second.lockImpossible());
-        try {
-            LockLog(dir + "/Data/", Call);
-            QFAIL("a live copy's log was locked again");
-        } catch (const EDatabaseError &e) {
-            QCOMPARE(e.kind(), TDatabaseFailure::Busy);
-        }
-        KillChild(holder);
-        QVERIFY(second.tryAcquire());
-        QVERIFY(LockLog(dir + "/Data/", Call));
+        QCOMPARE(RunInChild([&] {
+                     try {
+                         LockLog(dir + "/Data/", Call); // from another home folder
+                         return 0;
+                     } catch (const EDatabaseError &e) {
+                         return e.kind() == TDatabaseFailure::Busy ? 2 : 4;
+                     }
+                 }),
+                 2);
+        QCOMPARE(RunInChild([&] { return takeBothLocks(dir); }), 1);
     }
 
     void lockThatCannotBeCreatedIsToldApart()

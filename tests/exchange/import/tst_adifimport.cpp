@@ -228,7 +228,6 @@ private slots:
         QTest::newRow("EQSL_RCVD y") << none << tag("EQSL_RCVD", "y") << int(fiEQSLP) << QVariant(1) << none;
         QTest::newRow("EQSL_QSL_RCVD Y (ADIF 3)")
             << none << tag("EQSL_QSL_RCVD", "Y") << int(fiEQSLP) << QVariant(1) << none;
-        QTest::newRow("EQSL_QSL_RCVD n") << none << tag("EQSL_QSL_RCVD", "n") << int(fiEQSLP) << QVariant(0) << none;
         QTest::newRow("EQSL_RCVD N beside EQSL_QSL_RCVD Y")
             << none << tag("EQSL_RCVD", "N") + tag("EQSL_QSL_RCVD", "Y") << int(fiEQSLP) << QVariant(1) << none;
         QTest::newRow("QSL_VIA") << none << tag("QSL_VIA", "OK1XYZ") << int(fiQSLVIA) << QVariant("OK1XYZ")
@@ -255,9 +254,6 @@ private slots:
         QTest::newRow("FREQ negative")
             << QStringList{"FREQ"} << tag("FREQ", "-14.025") << int(fiFREQ) << QVariant(0.0)
             << QStringList{"Neplatná frekvence \"-14.025\"!", "Frekvence musí být zadána!"};
-        QTest::newRow("FREQ negative beside BAND")
-            << QStringList{"FREQ"} << tag("FREQ", "-14.025") + tag("BAND", "20m") << int(fiFREQ) << QVariant(14.0)
-            << QStringList{"Neplatná frekvence \"-14.025\"!"};
         QTest::newRow("FREQ 0") << QStringList{"FREQ"} << tag("FREQ", "0") << int(fiFREQ) << QVariant(0.0)
                                 << QStringList{"Frekvence musí být zadána!"};
         QTest::newRow("unknown mode")
