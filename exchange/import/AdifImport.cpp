@@ -167,7 +167,7 @@ QString TAdifImport::decodeText(TTextCode code, const char *data, int length)
     // by the format, whatever the file.
     const auto *bytes = reinterpret_cast<const uchar *>(data);
     TValueCode valueCode = code == TTextCode::Intl && IsUtf8Letters(bytes, length) ? TValueCode::Utf8
-                                                                                    : ValueCodeOf(bytes, length);
+                                                                                    : valueCodeOf(data, length);
     if (valueCode == TValueCode::Either)
         valueCode = AdifTextIsUtf8() ? TValueCode::Utf8 : TValueCode::EightBit;
     QString text;
@@ -187,6 +187,22 @@ QString TAdifImport::decodeText(TTextCode code, const char *data, int length)
         m_lastText = text;
     }
     return text;
+}
+
+TValueCode TAdifImport::valueCodeOf(const char *data, int length)
+{
+    constexpr int MaxKeptValue = 64;
+    constexpr size_t MaxKeptValues = 4096;
+    const std::string_view bytes(data, size_t(length));
+    if (length > MaxKeptValue)
+        return ValueCodeOf(reinterpret_cast<const uchar *>(data), length);
+    const auto known = m_valueCodes.find(bytes);
+    if (known != m_valueCodes.end())
+        return known->second;
+    const TValueCode code = ValueCodeOf(reinterpret_cast<const uchar *>(data), length);
+    if (m_valueCodes.size() < MaxKeptValues)
+        m_valueCodes.emplace(bytes, code);
+    return code;
 }
 
 const QString &TAdifImport::decodedText(quint32 tagHash, TTextCode code, const char *data, int length)
