@@ -1,9 +1,13 @@
 // Times the log query on large logs: opening in date and time order, re-ordering by call
-// sign, locating an ID, fetching one screen of rows, and the peak resident memory.
+// sign, every sort command beside its floor (SQLite's own ORDER BY of the same keys, in the
+// same collation, stepped on its own interface), the Czech order of names that all differ,
+// locating an ID, fetching one screen of rows, and the peak resident memory.
 // Usage: bench_logquery [sizes...]   (default 100000 1000000)
 //        bench_logquery FILE.db        (times an existing log only)
 
+#include "base/SqliteHandle.h"
 #include "log/LogConnection.h"
+#include "log/LogOrder.h"
 #include "log/LogQuery.h"
 #include "log/LogTable.h"
 #include "log/QsoLookup.h"
@@ -15,10 +19,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <sqlite3.h>
+
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -33,6 +41,39 @@ void fetchScreen(LogQuery &q, int firstRow)
     for (int row = firstRow; row < firstRow + 40 && row < q.RecordCount(); ++row)
         for (int field = 1; field < LogFieldCount; ++field)
             q.DisplayTextAt(row, field);
+}
+
+// The floor of a sort command: SQLite's ORDER BY of the same keys in the same collation,
+// the IDs stepped into a list on SQLite's own interface.
+double floorSortMs(const QSqlDatabase &db, int field)
+{
+    QElapsedTimer t;
+    t.start();
+    const QByteArray sql = ("SELECT ID FROM log ORDER BY " +
+                            LogOrderSql(ParseLogOrder(LogQuery::SortOrderFor(field)), false)).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(SqliteHandle(db), sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    std::vector<qint64> ids;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        ids.push_back(sqlite3_column_int64(stmt, 0));
+    sqlite3_finalize(stmt);
+    return ms(t);
+}
+
+// One sort command and finding the current QSO again, beside its floor.
+void benchSort(LogQuery &q, const QSqlDatabase &db, int field, const char *label)
+{
+    const TBookmark current = q.Bookmark();
+    QElapsedTimer t;
+    t.start();
+    q.SetOrderBy(LogQuery::SortOrderFor(field));
+    q.Open();
+    q.GotoBookmark(current);
+    const double sorted = ms(t);
+    const double floor = floorSortMs(db, field);
+    std::printf("  sort by %-6s + relocate:            %8.1f ms (floor %8.1f ms, ratio %.2f)%s\n",
+                qPrintable(LogFieldNames[field]), sorted, floor, floor > 0 ? sorted / floor : 0.0, label);
 }
 
 // The fields of the grid's sort commands.
@@ -143,13 +184,8 @@ void benchFile(const QString &path)
     std::printf("  re-order by DAT,UTC + relocate:      %8.1f ms\n", ms(t));
 
     // Every sort command of the grid, each followed by finding the current QSO again.
-    for (int field : SortableFields) {
-        t.restart();
-        q.SetOrderBy(LogQuery::SortOrderFor(field));
-        q.Open();
-        q.GotoBookmark(current);
-        std::printf("  sort by %-6s + relocate:            %8.1f ms\n", qPrintable(LogFieldNames[field]), ms(t));
-    }
+    for (int field : SortableFields)
+        benchSort(q, connection.database(), field, "");
     q.SetOrderBy(LogQuery::SortOrderFor(fiDAT));
     q.Open();
 
@@ -203,6 +239,19 @@ void benchSize(const QString &dir, int count)
     std::printf("\n%d QSOs: built in %.1f s, file %.1f MB\n", count, t.elapsed() / 1000.0,
                 QFile(path).size() / 1048576.0);
     benchFile(path);
+
+    // The Czech order's worst case: a million names that all differ, each ranked by the
+    // collator; most of them with a letter of their own order (Č, Ř, ch).
+    LogConnection connection(path, LogConnection::OpenExisting);
+    QSqlQuery update(connection.database());
+    update.exec("UPDATE log SET NAME = CASE ID % 4 WHEN 0 THEN 'Čeněk' WHEN 1 THEN 'adam' WHEN 2 THEN 'Řehoř' "
+                "ELSE 'Chalupa' END || (ID * 7919 % 1000003)");
+    LogQuery q;
+    q.SetConnectionName(connection.connectionName());
+    q.SetOrderBy(LogQuery::SortOrderFor(fiDAT));
+    q.Open();
+    q.SetRecNo(q.RecordCount() / 2);
+    benchSort(q, connection.database(), fiNAME, " every name different");
 }
 
 } // namespace

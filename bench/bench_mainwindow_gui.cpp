@@ -17,6 +17,7 @@
 #include "QSOWindow.h"
 #include "LogGrid.h"
 #include "MainWindow.h"
+#include "ProcessStatus.h"
 #include "ProgressDialog.h"
 #include "RandomLog.h"
 
@@ -46,6 +47,7 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -124,6 +126,48 @@ double FloorInsertMs(const QString &path, const TLogRecord &record)
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return result;
+}
+
+// Resident memory now, and the peak since the last ResetPeakMemory, in kB.
+long MemoryKb(const char *key)
+{
+    return ProcessStatusValue(key).section(u' ', 0, 0).toLong();
+}
+
+void ResetPeakMemory()
+{
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+}
+
+// The floor of the re-sort by call sign: the IDs in that order read on SQLite's own
+// interface, on a connection of its own, into a list of fresh memory. Its time, and the
+// growth of the peak memory in kB.
+std::pair<double, long> FloorIdsByCall(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {0, 0};
+    }
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT ID FROM log ORDER BY CALL,DAT,UTC,ID", -1, &stmt, nullptr);
+    ResetPeakMemory();
+    const long start = MemoryKb("VmRSS:");
+    QElapsedTimer t;
+    t.start();
+    double elapsed = 0;
+    {
+        std::vector<qint64> ids;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(stmt, 0));
+        elapsed = ms(t);
+    }
+    const long grown = MemoryKb("VmHWM:") - start;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return {elapsed, grown};
 }
 
 // The floor of the start: a bare table over the same log, its IDs read in date order and
@@ -494,10 +538,37 @@ int main(int argc, char *argv[])
                 spread(ratios).first, spread(ratios).second, median(later(ratios)));
     std::printf("  the first round: %.1f ms against the bare table's %.1f ms\n", starts.front(), bares.front());
 
-    t.restart();
-    window.actSortByCall->trigger();
-    window.grab();
-    std::printf("re-sort by call sign and paint:    %7.1f ms\n", ms(t));
+    // The first re-sort after an opening, in rounds of their own (the log opened again
+    // each time): its time, the pages of fresh memory it touched, and the growth of the
+    // peak memory; beside it the floor, the IDs in that order alone.
+    std::vector<double> resorts, resortFaults, resortGrowth, floors, floorGrowth;
+    for (int round = 0; round < rounds; ++round) {
+        window.CloseLog();
+        window.OpenLog("OK1BIG");
+        window.grab();
+        QCoreApplication::processEvents();
+        ResetPeakMemory();
+        const long resortStart = MemoryKb("VmRSS:");
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        t.restart();
+        window.actSortByCall->trigger();
+        window.grab();
+        resorts.push_back(ms(t));
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        resortFaults.push_back(double(after.ru_minflt - before.ru_minflt));
+        resortGrowth.push_back((MemoryKb("VmHWM:") - resortStart) / 1024.0);
+        const auto [floorMs, floorKb] = FloorIdsByCall(appDir + "Data/OK1BIG.db");
+        floors.push_back(floorMs);
+        floorGrowth.push_back(floorKb / 1024.0);
+    }
+    std::printf("first re-sort by call sign and paint: %5.1f ms median (%.1f-%.1f), %.0f fresh pages, "
+                "peak memory +%.1f MB\n",
+                median(resorts), *std::min_element(resorts.begin(), resorts.end()),
+                *std::max_element(resorts.begin(), resorts.end()), median(resortFaults), median(resortGrowth));
+    std::printf("  floor, the IDs in that order on SQLite's interface: %.1f ms median, peak memory +%.1f MB\n",
+                median(floors), median(floorGrowth));
 
     double down = 0, up = 0;
     for (int i = 0; i < 10; ++i)

@@ -73,15 +73,20 @@ TClusterLogin::TStep TClusterLogin::Feed(const QByteArray &block)
         return {};
     bool login = false;
     bool password = false;
+    // A password prompt on the line still open (text may follow it there: the node waits).
+    bool passwordOnOpenLine = false;
     bool goesOn = false;
     // Where this block's part of the open line begins (-1: cut off with the line's start).
     qsizetype blockStart = m_line.size();
     for (const char c : block) {
         if (c == '\r' || c == '\n') {
             goesOn = goesOn || (!late && showsLoggedIn(true));
-            // A password prompt waits on the line it opens; a line that the node ends is its
-            // own text ("Password: is not needed on this node").
-            password = false;
+            // A prompt is a line with nothing after its colon, also when the node ends that
+            // line; a line that goes on after the colon is the node's own text ("Password:
+            // is not needed on this node").
+            login = login || (!m_loginAnswered && closesPrompt(blockStart, false));
+            password = password || closesPrompt(blockStart, true);
+            passwordOnOpenLine = false;
             endLine();
             blockStart = 0;
             continue;
@@ -90,10 +95,10 @@ TClusterLogin::TStep TClusterLogin::Feed(const QByteArray &block)
         if (c != ':')
             continue;
         login = login || (!m_loginAnswered && startsPrompt(blockStart, false));
-        password = password || startsPrompt(blockStart, true);
+        passwordOnOpenLine = passwordOnOpenLine || startsPrompt(blockStart, true);
     }
     login = login || (!m_loginAnswered && closesPrompt(blockStart, false));
-    password = password || closesPrompt(blockStart, true);
+    password = password || passwordOnOpenLine || closesPrompt(blockStart, true);
     if (late)
         return password ? answerLatePassword() : TStep{};
     goesOn = goesOn || showsLoggedIn(false);

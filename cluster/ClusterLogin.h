@@ -8,8 +8,9 @@
 // no password at all: after the login they greet and start sending spots. So the text is
 // read as one stream of lines across the blocks:
 // - a prompt is one of the prompt words, in any letter case, at the start of a line or of a
-//   block, or closing the line that the node leaves open, after a blank or at the line's
-//   start; a password prompt only on the line left open at the block's end, since the node
+//   block, or closing its line (nothing but blanks after the colon, whether the node ends
+//   the line or leaves it open), after a blank or at the line's start; a password word with
+//   text after it is a prompt only on the line left open at the block's end, since the node
 //   waits there for the answer;
 // - each block gets one answer at most, the login before the password; the login goes out
 //   once and the password once on a connection;

@@ -76,7 +76,7 @@ void TfrmWendraNewSpot::actOkExecute()
 {
     // The cluster passes on whatever it gets: a spot is checked before it leaves, and the
     // dialog stays open on the field to mend.
-    if (!CheckCall(edtCall->text(), edtCall))
+    if (!CheckSpotCall(edtCall->text(), edtCall))
         return;
     const QString problem = SpotFrequencyProblem(cbBoxFreq->currentText());
     if (!problem.isEmpty()) {

@@ -51,11 +51,23 @@ QString WidestIota(const QFontMetrics &metrics)
     return continent + widestChar(metrics, '0', '9').repeated(3);
 }
 
-QString WidestFrequency(const QFontMetrics &metrics)
+QString WidestFrequency(const QFontMetrics &metrics, int decimals)
 {
     const int wholeDigits = int(QString::number(qint64(BandLow[BandCount - 2])).size());
     const QString digit = widestChar(metrics, '0', '9');
-    return digit.repeated(wholeDigits) + Formats::DecimalSeparator + digit.repeated(6);
+    const QString whole = digit.repeated(wholeDigits);
+    return decimals > 0 ? whole + Formats::DecimalSeparator + digit.repeated(decimals) : whole;
+}
+
+QString WidestPower(const QFontMetrics &metrics)
+{
+    return widestChar(metrics, '0', '9').repeated(4);
+}
+
+int PatternDecimals(const QString &pattern)
+{
+    const qsizetype point = pattern.indexOf(u'.');
+    return point < 0 ? 0 : int(pattern.size() - point - 1);
 }
 
 int ColumnWidthFor(const QAbstractItemView &view, const QString &text)

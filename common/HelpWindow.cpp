@@ -135,6 +135,7 @@ void TfrmHelp::loadFolder(const QString &helpFolder)
     m_folder = helpFolder;
     m_index.clear();
     m_keywordCaptions.clear();
+    m_topicTitles.clear();
     lstContents->clear();
     QDir folder(helpFolder);
     QList<QPair<QString, QString>> pages; // title, file
@@ -143,7 +144,18 @@ void TfrmHelp::loadFolder(const QString &helpFolder)
         const TPageInfo info = readPageInfo(file);
         const QString title = info.title.isEmpty() ? name : info.title;
         pages.append({title, file});
+        // The page's topic (the window's inner name, "frmQSO") finds the page, but the index
+        // shows the window's title in its place, as a reader looks for it.
+        const QString topic = QFileInfo(name).completeBaseName().toLower();
+        QStringList shown;
         for (const QString &keyword : info.keywords) {
+            if (keyword.toLower() == topic)
+                m_topicTitles.insert(topic, title);
+            else
+                shown << keyword;
+        }
+        shown << title; // last: the title's own spelling stands in the index
+        for (const QString &keyword : shown) {
             m_index[keyword.toLower()].insert(title, file);
             m_keywordCaptions.insert(keyword.toLower(), keyword);
         }
@@ -194,10 +206,11 @@ void TfrmHelp::ShowIndex(const QString &helpFolder, const QString &keyword)
 {
     loadFolder(helpFolder);
     tabs->setCurrentIndex(1);
-    edtKeyword->setText(keyword);
-    filterIndex(keyword);
-    if (m_index.value(keyword.toLower()).size() == 1)
-        showIndexEntry(keyword);
+    const QString shown = m_topicTitles.value(keyword.toLower(), keyword);
+    edtKeyword->setText(shown);
+    filterIndex(shown);
+    if (m_index.value(shown.toLower()).size() == 1)
+        showIndexEntry(shown);
     present();
 }
 

@@ -33,7 +33,11 @@ public:
     // The page shown (its file), the keywords of the index and the pages of a keyword.
     QString CurrentPage() const;
     QStringList Keywords() const { return m_index.keys(); }
-    QStringList PagesOf(const QString &keyword) const { return m_index.value(keyword.toLower()).values(); }
+    // A window's topic ("frmQSO") stands for its page's title.
+    QStringList PagesOf(const QString &keyword) const
+    {
+        return m_index.value(m_topicTitles.value(keyword.toLower(), keyword).toLower()).values();
+    }
 
     QTabWidget *tabs;
     QListWidget *lstContents;
@@ -60,6 +64,7 @@ private:
     // keyword (lower case) -> page title -> page file
     QMap<QString, QMap<QString, QString>> m_index;
     QMap<QString, QString> m_keywordCaptions; // lower case -> as written
+    QMap<QString, QString> m_topicTitles;     // a page's topic (lower case) -> its title
 };
 
 // Installs the help window as the program's help display (made when first needed).

@@ -121,4 +121,5 @@ void TfrmList::SetupList(int kind)
     SetupTable(QDir(m_dm.AppDir).filePath(m_tableFile), dxcc ? QStringLiteral("dxcc") : QStringLiteral("iota"),
                columns, sortItems, findFields);
     SortBy(dxcc ? QStringLiteral("NAME") : QStringLiteral("IOTA"));
+    model->FitColumnsToValues();
 }

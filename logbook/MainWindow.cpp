@@ -296,14 +296,19 @@ void TfrmVelkor::ApplyGridFont()
 }
 
 // The stored widths were made for one font; in the font the grid has now, the columns of
-// locators and IOTA references are still as wide as the widest such value. Hidden columns
-// get the width they will be shown with.
+// locators, IOTA references and frequencies (in the operator's format) are still as wide
+// as the widest such value. Hidden columns get the width they will be shown with.
 void TfrmVelkor::widenShapedColumns()
 {
     QHeaderView *titles = dbgLog->horizontalHeader();
     const QFontMetrics metrics(dbgLog->font());
     const QString locator = WidestLocator(metrics);
-    const std::pair<int, QString> shaped[] = {{fiLOCO, locator}, {fiLOCP, locator}, {fiIOTA, WidestIota(metrics)}};
+    const QString &freqFormat =
+        FreqFormats[std::clamp(m_dm.UserOptions.GetFreqFormat(), 0, int(FreqFormats.size()) - 1)];
+    const std::pair<int, QString> shaped[] = {{fiLOCO, locator},
+                                              {fiLOCP, locator},
+                                              {fiIOTA, WidestIota(metrics)},
+                                              {fiFREQ, WidestFrequency(metrics, PatternDecimals(freqFormat))}};
     for (const auto &[field, widest] : shaped) {
         const int column = LogTableModel::columnOfField(field);
         const bool hidden = titles->isSectionHidden(column);

@@ -22,6 +22,7 @@ class QAbstractButton;
 class QActionGroup;
 class QDialog;
 class QLabel;
+class QTimer;
 class QKeyEvent;
 class QMenu;
 class QMouseEvent;
@@ -237,8 +238,19 @@ private:
 
     // Log (MainWindowLog.cpp)
     void applyQueryText();
-    bool requery(int failureCode, const QList<qint64> *changedIds = nullptr);
+    // What a re-query that meets a log another program holds says: nothing was changed
+    // (a new order or filter, refused), a change was written and will be shown once the
+    // log is free, or nothing (that retry itself).
+    enum class THeldLogWords { NothingChanged, ChangeSaved, Quiet };
+    bool requery(int failureCode, const QList<qint64> *changedIds = nullptr,
+                 THeldLogWords held = THeldLogWords::NothingChanged);
+    bool sortLog(int fieldIndex, bool force, THeldLogWords held);
     void refreshLog(bool showProgress, bool keepPosition, const QList<qint64> *changedIds);
+    void placeAt(int recNo);
+    // Changes written while another program held the log, not yet in the grid.
+    void keepUnshownChanges(const QList<qint64> *changedIds);
+    void forgetUnshownChanges();
+    void showUnshownChanges();
     void setTitleForLog();
     void resetWindow();
     void saveOperatorSettings();
@@ -258,6 +270,12 @@ private:
     QList<QLabel *> m_statusPanels;
     QList<QLabel *> m_qsoValues;
     QString m_marksPanelText;
+    // The QSOs written but not shown (all of them: m_unshownAll), read again by the timer
+    // as soon as the log is free.
+    bool m_unshown = false;
+    bool m_unshownAll = false;
+    QList<qint64> m_unshownIds;
+    QTimer *m_unshownRetry = nullptr;
 };
 
 extern TfrmVelkor *frmVelkor;

@@ -8,6 +8,7 @@
 #include "backup/BackUpSchedule.h"
 #include "base/DatabaseError.h"
 #include "log/DmLog.h"
+#include "log/LogConnection.h"
 #include "base/FileError.h"
 #include "FilterDialog.h"
 #include "base/Formats.h"
@@ -27,10 +28,16 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace {
+
+// How often the grid tries to show changes that another program kept it from reading.
+constexpr int UnshownRetryMs = 2000;
 
 void reportOpenFailure(int code)
 {
@@ -95,6 +102,7 @@ void TfrmVelkor::setTitleForLog()
 
 void TfrmVelkor::OpenLog(const QString &logName)
 {
+    forgetUnshownChanges();
     qLog->Close();
     m_model->ClearMarks();
     TUserOptions &uo = m_dm.UserOptions;
@@ -193,6 +201,7 @@ void TfrmVelkor::CloseLog()
         saveOperatorSettings();
     }
     uo.Clear();
+    forgetUnshownChanges();
     qLog->Close();
     m_model->ClearMarks();
     m_dm.CloseDatabase();
@@ -240,23 +249,32 @@ void TfrmVelkor::applyQueryText()
     qLog->SetOrderBy(LogQuery::SortOrderFor(FSortField));
 }
 
-// Opens the query again. A log that another program holds is told as at the start, and
-// the grid keeps the rows it showed: it is whole, only not to be read now. On any other
-// failure the code's message is shown and the query stays closed, with the record
-// commands disabled.
-bool TfrmVelkor::requery(int failureCode, const QList<qint64> *changedIds)
+// Opens the query again, or reads only the QSOs with these IDs again (together with any
+// written earlier and not yet shown). A log that another program holds keeps the rows the
+// grid showed: it is whole, only not to be read now. Said as `held` asks; after a written
+// change the grid is brought up to date once the log is free. On any other failure the
+// code's message is shown and the query stays closed, with the record commands disabled.
+bool TfrmVelkor::requery(int failureCode, const QList<qint64> *changedIds, THeldLogWords held)
 {
     try {
-        if (changedIds && qLog->Active())
-            qLog->RefreshRows(*changedIds);
+        if (changedIds && qLog->Active() && !m_unshownAll)
+            qLog->RefreshRows(*changedIds + m_unshownIds);
         else
             qLog->Open();
+        forgetUnshownChanges();
         return true;
     } catch (const EDatabaseError &e) {
         if (e.kind() == TDatabaseFailure::Busy && qLog->Active()) {
-            MessageDlgDef(e.message(), mtError, mbOK, mrOk);
+            if (held == THeldLogWords::NothingChanged) {
+                MessageDlgDef(e.message(), mtError, mbOK, mrOk);
+            } else if (held == THeldLogWords::ChangeSaved) {
+                keepUnshownChanges(changedIds);
+                MessageDlgDef(MsgChangeSavedLogInUse(m_dm.LogFileName(m_dm.UserOptions.Call)), mtWarning, mbOK,
+                              mrOk);
+            }
             return false;
         }
+        forgetUnshownChanges();
         qLog->Close();
         UpdateRecordActions(false);
         reportOpenFailure(failureCode);
@@ -264,7 +282,59 @@ bool TfrmVelkor::requery(int failureCode, const QList<qint64> *changedIds)
     }
 }
 
+void TfrmVelkor::keepUnshownChanges(const QList<qint64> *changedIds)
+{
+    m_unshown = true;
+    if (changedIds)
+        m_unshownIds += *changedIds;
+    else
+        m_unshownAll = true;
+    if (!m_unshownRetry) {
+        m_unshownRetry = new QTimer(this);
+        m_unshownRetry->setInterval(UnshownRetryMs);
+        connect(m_unshownRetry, &QTimer::timeout, this, &TfrmVelkor::showUnshownChanges);
+    }
+    m_unshownRetry->start();
+}
+
+void TfrmVelkor::forgetUnshownChanges()
+{
+    m_unshown = m_unshownAll = false;
+    m_unshownIds.clear();
+    if (m_unshownRetry)
+        m_unshownRetry->stop();
+}
+
+// The timer's try: it does not wait for the other program, so the window never stops for
+// it; a command at work on the grid is left alone until the next try.
+void TfrmVelkor::showUnshownChanges()
+{
+    if (!m_unshown || !qLog->Active()) {
+        forgetUnshownChanges();
+        return;
+    }
+    if (qLog->ControlsDisabled())
+        return;
+    const QSqlDatabase db = QSqlDatabase::database(TdmLog::DatabaseName, false);
+    SetBusyWait(db, false);
+    const auto waitAgain = qScopeGuard([&db] { SetBusyWait(db, true); });
+    {
+        QueryWork work(qLog, false);
+        const TBookmark current = qLog->Bookmark();
+        const int recNo = qLog->RecNo();
+        const QList<qint64> none;
+        if (requery(3, &none, THeldLogWords::Quiet) && !qLog->GotoBookmark(current) && !qLog->SetRecNo(recNo))
+            qLog->Last();
+    }
+    qLogAfterScroll();
+}
+
 bool TfrmVelkor::SortLog(int fieldIndex, bool force)
+{
+    return sortLog(fieldIndex, force, THeldLogWords::NothingChanged);
+}
+
+bool TfrmVelkor::sortLog(int fieldIndex, bool force, THeldLogWords held)
 {
     if (!qLog->Active() || (fieldIndex != -1 && m_model->MarkCount() > 0))
         return false;
@@ -292,7 +362,7 @@ bool TfrmVelkor::SortLog(int fieldIndex, bool force)
         const QVariantList whereValues = qLog->WhereValues();
         const QStringList order = qLog->OrderBy();
         applyQueryText();
-        requeried = requery(2);
+        requeried = requery(2, nullptr, held);
         if (requeried && current != 0)
             qLog->GotoBookmark(current);
         if (!requeried && qLog->Active()) {
@@ -322,6 +392,7 @@ void TfrmVelkor::RefreshLog(bool showProgress, bool keepPosition, const QList<qi
     refreshLog(showProgress, keepPosition, &changedIds);
 }
 
+// Every refresh follows a change written to the log (a saved QSO, an import).
 void TfrmVelkor::refreshLog(bool showProgress, bool keepPosition, const QList<qint64> *changedIds)
 {
     if (showProgress && frmDialog)
@@ -330,7 +401,7 @@ void TfrmVelkor::refreshLog(bool showProgress, bool keepPosition, const QList<qi
     {
         QueryWork work(qLog, false);
         const int recNo = qLog->RecNo();
-        if (requery(3, changedIds)) {
+        if (requery(3, changedIds, THeldLogWords::ChangeSaved)) {
             if (!keepPosition || !qLog->SetRecNo(recNo))
                 qLog->Last();
         }

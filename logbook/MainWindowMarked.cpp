@@ -168,12 +168,16 @@ void TfrmVelkor::actSelNoneQSOExecute()
     qLogAfterScroll();
 }
 
-// The grid query run again after the QSOs with these IDs were changed or deleted: on the
-// last record, or back on record recNo when the log still reaches past it.
+// The grid query run again after the QSOs with these IDs were changed, then placed.
 void TfrmVelkor::reopenAt(int recNo, const QList<qint64> &changedIds)
 {
-    if (!requery(3, &changedIds))
-        return;
+    if (requery(3, &changedIds, THeldLogWords::ChangeSaved))
+        placeAt(recNo);
+}
+
+// On the last record, or back on record recNo when the log still reaches past it.
+void TfrmVelkor::placeAt(int recNo)
+{
     qLog->Last();
     if (recNo < qLog->RecordCount() - 1)
         qLog->SetRecNo(recNo);
@@ -251,10 +255,13 @@ void TfrmVelkor::DeleteQSOs()
         } catch (const EVelkorError &e) {
             failure = e.message();
         }
-        // A failed deletion changed nothing: the QSOs stay shown and marked.
+        // A failed deletion changed nothing: the QSOs stay shown and marked. The deleted
+        // ones leave the grid without a read of the log, which another program may hold
+        // by now: the grid never shows them as if they were still there.
         if (failure.isEmpty()) {
             m_model->ClearMarks();
-            reopenAt(recNo, ids);
+            qLog->RemoveRows(ids);
+            placeAt(recNo);
         }
     }
     qLogAfterScroll();
@@ -285,7 +292,7 @@ void TfrmVelkor::SetQSLState(int fieldIndex, int value)
         }
     }
     if (failure.isEmpty())
-        SortLog(-1, true); // shows the change, the current QSO on its screen row
+        sortLog(-1, true, THeldLogWords::ChangeSaved); // shows the change, the current QSO on its screen row
     if (!failure.isEmpty())
         reportError(failure);
     // Searching and setting states go on from the keyboard.
@@ -355,11 +362,12 @@ void TfrmVelkor::acRestoreLogExecute()
         return;
     }
     {
-        // The archive replaces the open log whatever call sign it names; the operator
-        // compares it here.
+        // The archive replaces the open log whatever call sign it names; the dialog says
+        // so when it names another.
         TfrmBackUpDlg dialog(this);
         dialog.lblFile->setText(QDir::toNativeSeparators(file));
         dialog.lblCall->setText(archiveCall);
+        dialog.SetOpenLog(call);
         dialog.lblDate->setText(Formats::formatDateTime(QStringLiteral("dd.mm.yyyy"), created));
         dialog.lblTime->setText(Formats::formatDateTime(QStringLiteral("hh:nn"), created));
         if (RunModal(dialog) != mrOk)
@@ -371,7 +379,8 @@ void TfrmVelkor::acRestoreLogExecute()
     qLog->Close();
     m_model->ClearMarks();
     actFilter->setChecked(false);
-    m_dm.CloseDatabase();
+    // The log stays locked while its file is replaced: no other copy opens it meanwhile.
+    m_dm.CloseDatabaseKeepLock();
     QString failure;
     try {
         RestoreLog(call, m_dm.DataDir, m_dm.TempDir, file,

@@ -57,7 +57,10 @@ TProgramStart::TOutcome TProgramStart::Start()
         // Without a lock no start could tell that this copy runs: rather than run
         // unguarded, or end without a word as if another copy ran, the operator is told.
         if (m_instance->lockImpossible()) {
-            MessageDlgDef(NoInstanceLockText(m_instance->lockFolder()), mtError, mbOK, mrOk);
+            const QString fileFailure = m_instance->lockFailureText();
+            MessageDlgDef(fileFailure.isEmpty() ? NoInstanceLockText(m_instance->lockFolder())
+                                                : fileFailure + QStringLiteral("\nProgram bude ukončen!"),
+                          mtError, mbOK, mrOk);
             return osNoInstanceLock;
         }
         m_instance->requestRaise();

@@ -1,11 +1,15 @@
 #include "RefTableModel.h"
 
+#include "ColumnFit.h"
 #include "base/Formats.h"
 #include "LogGrid.h"
 #include "log/TableQuery.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSet>
+
+#include <algorithm>
 
 const QColor TRefTableModel::SortTitleBackground{198, 211, 239};
 
@@ -43,6 +47,22 @@ void TRefTableModel::Attach(TLogGrid *grid)
                     m_query->SetRecNo(current.row() + 1);
             });
     queryMoved();
+}
+
+void TRefTableModel::FitColumnsToValues()
+{
+    if (!m_grid)
+        return;
+    const QFontMetrics metrics(m_grid->font());
+    QHeaderView *titles = m_grid->horizontalHeader();
+    for (int column = 0; column < m_columns.size(); ++column) {
+        QSet<QString> values;
+        for (int row = 0; row < rowCount(); ++row)
+            values.insert(data(index(row, column), Qt::DisplayRole).toString());
+        const QString widest = WidestText(metrics, QStringList(values.cbegin(), values.cend()));
+        m_grid->setColumnWidth(column, std::max({m_columns[column].width, titles->sectionSizeHint(column),
+                                                 ColumnWidthFor(*m_grid, widest)}));
+    }
 }
 
 void TRefTableModel::SetSortedColumn(int column)

@@ -29,6 +29,11 @@ public:
     // query's current record.
     void Attach(TLogGrid *grid);
 
+    // Widens every column of the attached grid to its title and to the widest of the values
+    // the list holds now, in the grid's font; the set widths stay the least. For the lists
+    // of a few thousand rows at most, whose values are all measured.
+    void FitColumnsToValues();
+
     const QList<TColumn> &Columns() const { return m_columns; }
     // The column whose title is tinted; -1 for none.
     void SetSortedColumn(int column);

@@ -56,6 +56,16 @@ TfrmBackUpDlg::TfrmBackUpDlg(QWidget *centreOn)
     lblTime = value("lblTime");
     // A long path is broken over lines rather than cut.
     lblFile->setWordWrap(true);
+    // Across the whole dialog, under the title, in the colour of the values.
+    lblOtherLog = new QLabel;
+    lblOtherLog->setObjectName(QStringLiteral("lblOtherLog"));
+    lblOtherLog->setPalette(lblCall->palette());
+    lblOtherLog->setWordWrap(true);
+    QFont warningFont = lblOtherLog->font();
+    warningFont.setBold(true);
+    lblOtherLog->setFont(warningFont);
+    lblOtherLog->setContentsMargins(12, 8, 12, 0);
+    lblOtherLog->hide();
 
     auto *rows = new QGridLayout;
     rows->setContentsMargins(12, 8, 12, 8);
@@ -93,8 +103,20 @@ TfrmBackUpDlg::TfrmBackUpDlg(QWidget *centreOn)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pnlTitle);
+    layout->addWidget(lblOtherLog);
     layout->addLayout(rows);
     layout->addLayout(buttons);
+}
+
+void TfrmBackUpDlg::SetOpenLog(const QString &openCall)
+{
+    const QString archiveCall = lblCall->text();
+    const bool other = archiveCall.compare(openCall, Qt::CaseInsensitive) != 0;
+    lblOtherLog->setText(other ? QStringLiteral("Záloha patří deníku \"%1\", ale otevřen je deník \"%2\"!\n"
+                                                "Všechna spojení deníku \"%2\" budou nahrazena spojeními deníku \"%1\".")
+                                     .arg(archiveCall, openCall)
+                               : QString());
+    lblOtherLog->setVisible(other);
 }
 
 void TfrmBackUpDlg::reject()

@@ -17,11 +17,17 @@ public:
     // centreOn: the window the dialog is centred on; the dialog has no owner.
     explicit TfrmBackUpDlg(QWidget *centreOn = nullptr);
 
+    // The archive replaces the open log whatever call sign it holds: when lblCall names
+    // another one than the open log's, the dialog says so plainly and names the open log
+    // (lblOtherLog), so that two clicks do not wipe a log unseen. Called after lblCall is set.
+    void SetOpenLog(const QString &openCall);
+
     QWidget *pnlTitle;
     QLabel *lblFile;
     QLabel *lblCall;
     QLabel *lblDate;
     QLabel *lblTime;
+    QLabel *lblOtherLog;
     QAction *actOk;
     QAction *actCancel;
 

@@ -6,6 +6,7 @@
 #include "base/FileUtils.h"
 #include "base/HotJournal.h"
 #include "base/MessageTexts.h"
+#include "base/SqliteHandle.h"
 #include "log/LogConnection.h"
 #include "log/VkrDatabase.h"
 
@@ -20,6 +21,7 @@
 #include <QStringEncoder>
 #include <QtEndian>
 
+#include <sqlite3.h>
 #include <zlib.h>
 
 #include <array>
@@ -410,6 +412,22 @@ SourceCounts sourceCounts(QSqlDatabase &db)
     return counts;
 }
 
+// The new log lies in the temporary folder: a failure to write it is the folder's (full,
+// read-only, held, a failing disk), not the archive's. An input/output error is told by the
+// system's error number under it (a file-size limit, a full disk that SQLite did not see as
+// such). Only QSOs that a log refuses are the archive's fault.
+[[noreturn]] void newLogFailed(const QSqlDatabase &db, const QSqlError &error, const QString &target)
+{
+    const int code = SqliteErrorCode(db, error);
+    TDatabaseFailure kind = SqliteFailureKind(code);
+    sqlite3 *handle = SqliteHandle(db);
+    if ((code & 0xff) == SQLITE_IOERR && handle)
+        kind = SystemFailureKind(sqlite3_system_errno(handle));
+    else if (kind == TDatabaseFailure::Other || kind == TDatabaseFailure::Damaged)
+        throw EBackUpError(invalidFormat());
+    throw cannotWriteTemporary(target, kind);
+}
+
 // Makes a new log file at `target` and copies every QSO of the log at `source` into it,
 // field by field with its ID, in one transaction.
 void copyIntoNewLog(const QString &source, const QString &target, TProgressReporter &progress, int from,
@@ -417,12 +435,17 @@ void copyIntoNewLog(const QString &source, const QString &target, TProgressRepor
 {
     QFile::remove(target);
     QFile::remove(target + QStringLiteral("-journal"));
+    LogConnection out;
     try {
         CreateLogTable(target);
+        out.open(target, LogConnection::OpenExisting);
+    } catch (const EDatabaseError &e) {
+        throw cannotWriteTemporary(target, e.kind());
+    }
+    QSqlDatabase dst = out.database();
+    try {
         LogConnection in(source, LogConnection::OpenReadOnly);
-        LogConnection out(target, LogConnection::OpenExisting);
         QSqlDatabase src = in.database();
-        QSqlDatabase dst = out.database();
         const SourceCounts counts = sourceCounts(src);
         {
             QSqlQuery read(src);
@@ -434,17 +457,17 @@ void copyIntoNewLog(const QString &source, const QString &target, TProgressRepor
             for (int i = 0; i < LogFieldCount; ++i)
                 marks << QStringLiteral("?");
             if (!dst.transaction())
-                throw SqlFailure(dst, dst.lastError(), QString());
+                newLogFailed(dst, dst.lastError(), target);
             QSqlQuery write(dst);
             if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(LogTableName, LogFieldListSql(), marks.join(u','))))
-                throw SqlFailure(dst, write.lastError(), QString());
+                newLogFailed(dst, write.lastError(), target);
             qint64 copied = 0;
             while (read.next()) {
                 for (int field = 0; field < LogFieldCount; ++field)
                     write.bindValue(field, read.value(field));
                 if (!write.exec())
-                    throw SqlFailure(dst, write.lastError(), QString());
+                    newLogFailed(dst, write.lastError(), target);
                 ++copied;
                 progress.Report(from + int((to - from) * copied / qMax<qint64>(counts.rows, 1)));
             }
@@ -456,16 +479,16 @@ void copyIntoNewLog(const QString &source, const QString &target, TProgressRepor
                     QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, %1) WHERE name = '%2'")
                         .arg(counts.sequence)
                         .arg(LogTableName)))
-                throw SqlFailure(dst, sequence.lastError(), QString());
+                newLogFailed(dst, sequence.lastError(), target);
         }
         if (!dst.commit())
-            throw SqlFailure(dst, dst.lastError(), QString());
+            newLogFailed(dst, dst.lastError(), target);
     } catch (const EDatabaseError &e) {
-        // The new log is made in the temporary folder; a failure of the folder (full,
-        // read-only, held) is not one of the archive, whose QSOs did not fit otherwise.
+        // Reading the extracted table: it lies in the temporary folder too, and only a
+        // failure of its own content is one of the archive.
         if (e.kind() == TDatabaseFailure::Other || e.kind() == TDatabaseFailure::Damaged)
             throw EBackUpError(invalidFormat());
-        throw EFileError(TemporaryFileFailureText(e.kind(), target, QString()));
+        throw cannotWriteTemporary(source, e.kind());
     }
 }
 

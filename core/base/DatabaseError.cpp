@@ -3,6 +3,7 @@
 #include "base/MessageTexts.h"
 #include "base/SqliteHandle.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -10,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+
+#include <sys/statvfs.h>
 
 Q_LOGGING_CATEGORY(lcDatabase, "velkor.database")
 
@@ -46,6 +49,7 @@ TDatabaseFailure SystemFailureKind(int errorNumber)
         return TDatabaseFailure::ReadOnly;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG: // the file may grow no more: a full file system or quota, a size limit
         return TDatabaseFailure::Full;
     default:
         return TDatabaseFailure::Other;
@@ -54,6 +58,15 @@ TDatabaseFailure SystemFailureKind(int errorNumber)
 
 namespace
 {
+
+// No inode or no block left on the file system of the folder for this user.
+bool noRoomLeftIn(const QString &folder)
+{
+    struct statvfs info {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    return info.f_favail == 0 || info.f_bavail == 0;
+}
 
 QString failureText(TDatabaseFailure kind, bool temporary, const QString &path, const QString &context,
                     int sqliteCode)
@@ -107,7 +120,14 @@ EDatabaseError SqlFailure(const QSqlDatabase &db, const QSqlError &error, const 
     // SQLite's own words go to the diagnostics, where a developer reads them.
     qCWarning(lcDatabase) << db.databaseName() << error.nativeErrorCode() << error.text();
     const int code = SqliteErrorCode(db, error);
-    const TDatabaseFailure kind = SqliteFailureKind(code);
+    TDatabaseFailure kind = SqliteFailureKind(code);
+    // A journal that cannot be made on a disk without a free inode is to SQLite a file that
+    // cannot be opened; SQLite's later attempts leave another error number behind, so the
+    // disk itself is asked.
+    const int primary = code & 0xff;
+    if (kind == TDatabaseFailure::Other && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) &&
+        noRoomLeftIn(QFileInfo(db.databaseName()).path()))
+        kind = TDatabaseFailure::Full;
     return EDatabaseError(DatabaseFailureText(kind, db.databaseName(), context, code), kind);
 }
 

@@ -43,6 +43,14 @@ inline QString MsgLogInUse(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+// A change was written, but the grid could not read it back.
+inline QString MsgChangeSavedLogInUse(const QString &path)
+{
+    return QStringLiteral("Změny jsou v deníku \"%1\" uloženy.\nDeník však právě používá jiný program: "
+                          "seznam spojení bude aktualizován, jakmile jej uvolní.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 inline QString MsgLogReadOnly(const QString &path)
 {
     return QStringLiteral("Deník \"%1\" je určen jen pro čtení!\nZměny nelze uložit.")

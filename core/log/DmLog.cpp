@@ -101,11 +101,17 @@ QString TdmLog::InvalidLogNameText(const QString &name)
 
 void TdmLog::OpenDatabase(const QString &call)
 {
-    CloseDatabase();
+    if (call != m_lockedCall)
+        CloseDatabase();
+    else
+        CloseDatabaseKeepLock();
     if (!IsValidLogName(call))
         throw EDatabaseError(InvalidLogNameText(call));
     const QString path = LogFileName(call);
-    m_logLock = LockLog(DataDir, call);
+    if (m_lockedCall.isEmpty()) {
+        m_logLock = LockLog(DataDir, call);
+        m_lockedCall = call;
+    }
     try {
         openLogFile(path);
     } catch (...) {
@@ -136,6 +142,12 @@ void TdmLog::CloseDatabase()
 {
     m_dbLog.close();
     m_logLock.reset(); // unlocks and removes the file
+    m_lockedCall.clear();
+}
+
+void TdmLog::CloseDatabaseKeepLock()
+{
+    m_dbLog.close();
 }
 
 bool TdmLog::DatabaseOpen() const
@@ -157,9 +169,8 @@ void TdmLog::makeTempFolder()
         return; // not reported: the program then works in the bare TEMP folder
     folder.setAutoRemove(false);
     TempDir = withSlash(folder.path());
-    m_tempLock = std::make_unique<QLockFile>(TempDir + TempLockName);
-    m_tempLock->setStaleLockTime(0); // held for the whole run, however long
-    if (!m_tempLock->tryLock(0))
+    m_tempLock = std::make_unique<TFileLock>(TempDir + TempLockName);
+    if (m_tempLock->tryLock() != TFileLock::TResult::Locked)
         m_tempLock.reset(); // the folder still works; a later start may clean it early
 }
 
@@ -179,9 +190,8 @@ void TdmLog::removeAbandonedTempFolders() const
         if (!QFileInfo::exists(lockPath) &&
             folder.lastModified().secsTo(QDateTime::currentDateTime()) < UnlockedFolderGraceSecs)
             continue;
-        QLockFile lock(lockPath);
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(0))
+        TFileLock lock(lockPath);
+        if (lock.tryLock() != TFileLock::TResult::Locked)
             continue; // a running copy of the program works there
         removeProgramFiles(dir);
         lock.unlock();

@@ -8,17 +8,18 @@
 // only by its user, in the folder named by TEMP (else TMPDIR, else /tmp):
 // "Velkor_Temp-" and a random suffix. That folder is shared by every program on the
 // machine, so one fixed name would let one running copy remove the temporary tables of
-// another when it ends. The folder holds a lock file while the run lasts; at start the
-// folders of runs that ended without cleaning up (killed) lose what the program puts
-// there, and go. When no folder of its own can be made, the program works in the TEMP
+// another when it ends. The folder holds a lock file locked while the run lasts (a lock
+// the system gives back when the run ends); at start the folders whose lock nobody holds,
+// of runs that ended without cleaning up (killed), lose what the program puts there, and
+// go. When no folder of its own can be made, the program works in the TEMP
 // folder itself; only in the first case are its "_*.db" tables removed, with the folder,
 // at the end.
 
+#include "base/FileLock.h"
 #include "log/LogConnection.h"
 #include "settings/LogOptions.h"
 #include "settings/UserOptions.h"
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -65,11 +66,15 @@ public:
     // user, another home folder, which the single-instance lock cannot see); a log whose
     // lock another copy holds raises EDatabaseError of the kind Busy, its text the one of
     // a log that another program holds. A data folder that may not be written holds no
-    // lock: its logs are only read.
+    // lock file: there the log itself is locked (see LockLog). Opening the log whose lock
+    // is still kept (CloseDatabaseKeepLock) goes on holding it.
     void OpenDatabase(const QString &call);
     // Closes the connection and gives the log's lock back; queries and table objects on it
     // must be closed before.
     void CloseDatabase();
+    // Closes the connection but keeps the log's lock until the log is opened again or
+    // closed: while its file is replaced (a restore), no other copy opens it.
+    void CloseDatabaseKeepLock();
     bool DatabaseOpen() const;
     bool DatabaseReadOnly() const;
 
@@ -89,9 +94,10 @@ public:
 
 private:
     QString m_tempBase; // TEMP folder with "/": the fall-back, never cleaned
-    std::unique_ptr<QLockFile> m_tempLock;
+    std::unique_ptr<TFileLock> m_tempLock;
     LogConnection m_dbLog;
-    std::unique_ptr<QLockFile> m_logLock; // held while the log is open
+    std::unique_ptr<TFileLock> m_logLock; // held while the log is open
+    QString m_lockedCall;                 // whose lock m_logLock is (none when empty)
 
     void openLogFile(const QString &path);
 

@@ -1,10 +1,12 @@
 #include "log/LogConnection.h"
 
 #include "base/CaseFold.h"
+#include "base/CzechOrder.h"
 #include "base/DatabaseError.h"
 #include "base/FileUtils.h"
 #include "base/HotJournal.h"
 #include "base/MessageTexts.h"
+#include "base/SqliteHandle.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -70,7 +72,7 @@ void LogConnection::open(const QString &path, OpenMode mode, const QString &conn
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
         if (readOnly)
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(options);
@@ -93,6 +95,10 @@ void LogConnection::open(const QString &path, OpenMode mode, const QString &conn
             else if (!RegisterCaseFold(db))
                 failure = EDatabaseError(cannotOpen(
                     path, QStringLiteral("Funkci %1 nelze zaregistrovat.").arg(QLatin1String(CaseFoldSqlName))));
+            // The grid orders names and places in Czech order, also where SQLite sorts.
+            else if (!RegisterCzechCollation(db))
+                failure = EDatabaseError(cannotOpen(
+                    path, QStringLiteral("Řazení %1 nelze zaregistrovat.").arg(QLatin1String(CzechCollationName))));
             q.finish();
             if (error.isValid())
                 failure = SqlFailure(db, error, MsgDatabaseCannotOpen(path));
@@ -126,4 +132,10 @@ void LogConnection::close()
 QSqlDatabase LogConnection::database() const
 {
     return QSqlDatabase::database(m_connectionName, false);
+}
+
+void SetBusyWait(const QSqlDatabase &db, bool wait)
+{
+    if (sqlite3 *handle = SqliteHandle(db))
+        sqlite3_busy_timeout(handle, wait ? LogConnection::BusyTimeoutMs : 0);
 }

@@ -10,6 +10,9 @@
 class LogConnection
 {
 public:
+    // How long a call waits for another program that holds the file before it fails as busy.
+    static constexpr int BusyTimeoutMs = 5000;
+
     enum OpenMode { OpenExisting, OpenOrCreate, OpenReadOnly };
 
     LogConnection() = default;
@@ -42,3 +45,7 @@ private:
     QString m_connectionName;
     bool m_readOnly = false;
 };
+
+// Whether calls on the connection wait for a file that another program holds (BusyTimeoutMs)
+// or fail at once: a retry in the background must not stop the window for seconds.
+void SetBusyWait(const QSqlDatabase &db, bool wait);

@@ -1,5 +1,6 @@
 #include "log/LogOrder.h"
 
+#include "base/CzechOrder.h"
 #include "base/DatabaseError.h"
 #include "base/SqliteHandle.h"
 #include "base/SqliteStatement.h"
@@ -16,6 +17,7 @@
 #include <limits>
 #include <numeric>
 #include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -194,6 +196,33 @@ public:
     // Keys of more than 4 GB do not fit the 32-bit offsets; SQLite sorts them instead.
     bool overflowed() const { return m_arena.size() > std::numeric_limits<quint32>::max(); }
 
+    // The texts of the entries that `forEach` hands over (it calls its argument with each
+    // entry) put in Czech order: each different text is ranked once, and the entry keeps
+    // its rank, which then compares as the text did. A log repeats its names and places
+    // many times over, so few texts go through the collator.
+    template <typename ForEach> void rankTextsInCzechOrder(ForEach forEach)
+    {
+        std::unordered_map<std::string_view, quint32> distinct;
+        std::vector<std::string_view> texts;
+        forEach([&](SortEntry &e) {
+            if (e.cls != scText)
+                return;
+            const auto [it, fresh] = distinct.try_emplace(std::string_view(m_arena.data() + e.offset, e.length),
+                                                          quint32(texts.size()));
+            if (fresh)
+                texts.push_back(it->first);
+            e.offset = it->second;
+        });
+        const std::vector<quint32> ranks = CzechRanks(texts);
+        forEach([&](SortEntry &e) {
+            if (e.cls != scText)
+                return;
+            e.value = ranks[e.offset];
+            e.offset = 0;
+            e.length = 0;
+        });
+    }
+
     int compare(const SortEntry &x, const SortEntry &y) const
     {
         if (x.cls != y.cls)
@@ -251,6 +280,14 @@ public:
 
     bool overflowed() const { return m_keys.overflowed(); }
 
+    void rankTextsInCzechOrder()
+    {
+        m_keys.rankTextsInCzechOrder([this](const auto &visit) {
+            for (SortEntry &e : m_entries)
+                visit(e);
+        });
+    }
+
     // Sorts by the key, ascending or descending; rows with equal keys by their rank.
     void sort(bool descending)
     {
@@ -298,6 +335,20 @@ public:
 
     bool overflowed() const { return m_keys.overflowed(); }
 
+    // The keys of the fields of words put in Czech order.
+    void rankTextsInCzechOrder()
+    {
+        const size_t terms = m_order.size();
+        for (size_t term = 0; term < terms; ++term) {
+            if (!OrderedAsWords(m_order[term].field))
+                continue;
+            m_keys.rankTextsInCzechOrder([&](const auto &visit) {
+                for (size_t i = term; i < m_values.size(); i += terms)
+                    visit(m_values[i]);
+            });
+        }
+    }
+
     // The IDs in the order; the order's last key (the ID, unless listed before) leaves no
     // two rows equal.
     std::vector<qint64> sortedIds() const
@@ -333,6 +384,11 @@ const TOrderTerm IdTerm{fiID, false};
 
 } // namespace
 
+bool OrderedAsWords(int field)
+{
+    return field == fiNAME || field == fiQTH || field == fiNOTE || field == fiAWARD;
+}
+
 TLogOrder ParseLogOrder(const QStringList &order)
 {
     TLogOrder terms;
@@ -359,6 +415,8 @@ QString LogOrderSql(const TLogOrder &order, bool asExpressions)
     QStringList parts;
     for (const TOrderTerm &term : order)
         parts << (asExpressions ? QStringLiteral("+") : QString()) + LogFieldNames[term.field] +
+                     (OrderedAsWords(term.field) ? QStringLiteral(" COLLATE ") + QLatin1String(CzechCollationName)
+                                                 : QString()) +
                      (term.descending ? QStringLiteral(" DESC") : QString());
     return parts.join(u',');
 }
@@ -389,7 +447,10 @@ int CompareSqlValues(const QVariant &a, const QVariant &b)
 int CompareOrderKeys(const TLogOrder &order, const QVariantList &a, const QVariantList &b)
 {
     for (size_t i = 0; i < order.size(); ++i) {
-        const int c = CompareSqlValues(a.value(qsizetype(i)), b.value(qsizetype(i)));
+        const QVariant x = a.value(qsizetype(i));
+        const QVariant y = b.value(qsizetype(i));
+        const bool words = OrderedAsWords(order[i].field) && sqlClass(x) == scText && sqlClass(y) == scText;
+        const int c = words ? CompareCzech(x.toString(), y.toString()) : CompareSqlValues(x, y);
         if (c != 0)
             return order[i].descending ? -c : c;
     }
@@ -432,6 +493,8 @@ std::optional<std::vector<qint64>> SortLogInMemory(const QSqlDatabase &db, const
     }
     if (entries.entries().size() != byDate.size() || entries.overflowed())
         return std::nullopt;
+    if (OrderedAsWords(lead.field))
+        entries.rankTextsInCzechOrder();
 
     entries.sort(lead.descending);
     std::vector<qint64> ids;
@@ -510,7 +573,8 @@ bool orderFromIndex(sqlite3 *handle, const QString &select)
 } // namespace
 
 std::optional<std::vector<qint64>> ReadLogIds(const QSqlDatabase &db, const QString &select,
-                                              const QVariantList &values, size_t capacity)
+                                              const QVariantList &values, size_t capacity,
+                                              std::vector<qint64> room)
 {
     sqlite3 *handle = SqliteHandle(db);
     if (!handle)
@@ -518,7 +582,8 @@ std::optional<std::vector<qint64>> ReadLogIds(const QSqlDatabase &db, const QStr
     Statement q(db, select);
     if (sqlite3_bind_parameter_count(q.get()) != values.size() || !bindValues(q.get(), values))
         return std::nullopt;
-    std::vector<qint64> ids;
+    std::vector<qint64> ids = std::move(room);
+    ids.clear();
     ids.reserve(capacity);
     while (q.step())
         ids.push_back(sqlite3_column_int64(q.get(), 0));
@@ -563,8 +628,10 @@ std::optional<std::vector<qint64>> OrderSelectedIds(const QSqlDatabase &db, cons
                 keyed->add(q.get());
         }
     }
-    if (keyed && !keyed->overflowed())
+    if (keyed && !keyed->overflowed()) {
+        keyed->rankTextsInCzechOrder();
         return keyed->sortedIds();
+    }
 
     // The whole log in the order, from an index or sorted here; SQLite sorting it would
     // take longer than its sort of the selected rows alone.

@@ -1,8 +1,10 @@
 #pragma once
 // The order of a log query's rows, as SQLite's ORDER BY gives it and as the program
-// computes it itself: NULL first, then numbers by value, then texts character by
-// character (the binary collation of the log's columns), then blobs; each key ascending
-// or descending; the ID as the last key, so that no two rows tie.
+// computes it itself: NULL first, then numbers by value, then texts, then blobs; each key
+// ascending or descending; the ID as the last key, so that no two rows tie. Texts of the
+// fields of words (name, QTH, note, award) go in Czech order (the collation CZECH), those
+// of the coded fields (call signs, locators, prefixes, IOTA references) character by
+// character, as their letters and digits stand.
 //
 // The program orders in memory where SQLite would sort through a temporary table (a field
 // without an index over the whole log): reading the key and the ID and sorting them here
@@ -30,12 +32,16 @@ struct TOrderTerm {
 // The keys of an order, the ID always the last one.
 using TLogOrder = std::vector<TOrderTerm>;
 
+// Whether the field holds words, ordered in Czech order.
+bool OrderedAsWords(int field);
+
 // Reads an order list of log field names, each optionally followed by " ASC" or " DESC";
 // an empty list is DAT, UTC. The ID is appended unless listed. An unknown name raises
 // EDatabaseError.
 TLogOrder ParseLogOrder(const QStringList &order);
 
-// The order as SQL ("NAME,DAT,UTC,ID"). As expressions ("+NAME,...") SQLite does not
+// The order as SQL ("NAME COLLATE CZECH,DAT,UTC,ID"); the connection needs the collation
+// (RegisterCzechCollation). As expressions ("+NAME,...") SQLite does not
 // walk an ordering index; the order is the same.
 QString LogOrderSql(const TLogOrder &order, bool asExpressions);
 
@@ -43,7 +49,8 @@ QString LogOrderSql(const TLogOrder &order, bool asExpressions);
 // or positive.
 int CompareSqlValues(const QVariant &a, const QVariant &b);
 
-// Compares the keys of two rows (the values of the order's fields, in its order).
+// Compares the keys of two rows (the values of the order's fields, in its order), the
+// texts of the fields of words in Czech order.
 int CompareOrderKeys(const TLogOrder &order, const QVariantList &a, const QVariantList &b);
 
 // The IDs of every row of the log in this order, sorted in memory, for the orders that
@@ -55,11 +62,13 @@ std::optional<std::vector<qint64>> SortLogInMemory(const QSqlDatabase &db, const
 
 // The first column, as IDs, of every row of a SELECT with "?" for each of the values,
 // read through SQLite's own interface (a large log's IDs without a QVariant each), into a
-// list with room for `capacity` IDs from the start. Nothing when the connection is not
-// SQLite's or a value is of a kind not bound here (dates and times). Raises EDatabaseError
-// when the log cannot be read.
+// list with room for `capacity` IDs from the start, made in the memory of `room` (whose
+// contents go) where that is large enough. Nothing when the connection is not SQLite's or
+// a value is of a kind not bound here (dates and times). Raises EDatabaseError when the
+// log cannot be read.
 std::optional<std::vector<qint64>> ReadLogIds(const QSqlDatabase &db, const QString &select,
-                                              const QVariantList &values, size_t capacity = 0);
+                                              const QVariantList &values, size_t capacity = 0,
+                                              std::vector<qint64> room = {});
 
 // How many rows the log can hold at most, told at once by its lowest and highest ID: its
 // row count where no QSO was deleted. 0 for an empty log, or when the connection is not

@@ -45,6 +45,14 @@ struct Page {
     QString error; // not empty: the page could not be read, its rows hold their IDs only
 };
 
+std::vector<qint64> sortedUnique(const QList<qint64> &list)
+{
+    std::vector<qint64> ids(list.begin(), list.end());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
 // Whether a failed read leaves the query's rows as they were: only while another program
 // holds the log, which is whole, only not to be read now. Any other failure closes it.
 bool keepsRowsAfter(const std::exception_ptr &failure)
@@ -57,6 +65,41 @@ bool keepsRowsAfter(const std::exception_ptr &failure)
         return false;
     }
 }
+
+// A read transaction whose first read takes the log's shared lock and holds it to the end:
+// in between, no other program can take the log. A log that another program holds fails
+// at once, as busy. Inside a transaction of the connection's own nothing is begun.
+class TReadTransaction
+{
+public:
+    explicit TReadTransaction(const QSqlDatabase &db) : m_handle(SqliteHandle(db))
+    {
+        if (!m_handle || !sqlite3_get_autocommit(m_handle) || !exec("BEGIN")) {
+            m_handle = nullptr;
+            return;
+        }
+        const int rc = sqlite3_exec(m_handle, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            exec("ROLLBACK");
+            m_handle = nullptr;
+            throw SqliteFailure(rc, db.databaseName(),
+                                QStringLiteral("Chyba při čtení deníku \"%1\"!").arg(QFileInfo(db.databaseName()).fileName()));
+        }
+    }
+    ~TReadTransaction()
+    {
+        if (m_handle && !exec("COMMIT"))
+            exec("ROLLBACK");
+    }
+    TReadTransaction(const TReadTransaction &) = delete;
+    TReadTransaction &operator=(const TReadTransaction &) = delete;
+    bool Held() const { return m_handle != nullptr; }
+
+private:
+    bool exec(const char *sql) { return sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    sqlite3 *m_handle;
+};
 
 // Told by its kind (another program holds the log, a damaged file), never in SQLite's words.
 [[noreturn]] void queryFailed(const QSqlDatabase &db, const QSqlError &error)
@@ -180,6 +223,85 @@ struct LogQuery::Private {
             rowById[slot] = -1;
         for (size_t r = static_cast<size_t>(row); r < ids.size(); ++r)
             rowById[static_cast<size_t>(ids[r] - minId)] = static_cast<int>(r);
+    }
+
+    // Takes the listed IDs (sorted, each once) out of the list where they are in it, and
+    // returns the edits made, each at its row once the rows before it have gone.
+    std::vector<RowEdit> takeOut(const std::vector<qint64> &changed)
+    {
+        // Found through the row index when one is at hand, else by a plain scan: building
+        // the index would take longer than scanning for the few rows.
+        std::vector<std::pair<int, qint64>> gone;
+        for (qint64 id : changed) {
+            const int row = findRow(id);
+            if (row >= 0)
+                gone.emplace_back(row, id);
+        }
+        std::sort(gone.begin(), gone.end());
+        std::vector<RowEdit> edits;
+        for (size_t i = 0; i < gone.size(); ++i) {
+            const int row = gone[i].first - static_cast<int>(i);
+            applyEdit(false, row, gone[i].second);
+            edits.push_back({false, row, gone[i].second});
+        }
+        return edits;
+    }
+
+    // As after Open: first row, afterOpen; the views are told the rows that went and came.
+    // As takeOut, but the rows read so far stay read: the other rows are as they were, only
+    // on other pages, and a grid over a log that another program holds by now shows them
+    // without reading it.
+    std::vector<RowEdit> takeOutKeepingPages(const std::vector<qint64> &deleted)
+    {
+        std::list<Page> cached = std::exchange(pages, {});
+        QHash<qint64, TLogRecord *> readRows;
+        for (Page &page : cached)
+            if (page.error.isEmpty())
+                for (TLogRecord &record : page.rows)
+                    readRows.insert(record[fiID].toLongLong(), &record);
+        std::vector<RowEdit> edits = takeOut(deleted);
+        const int pageCount = static_cast<int>((ids.size() + PageSize - 1) / PageSize);
+        for (int index = 0; index < pageCount && static_cast<int>(pages.size()) < MaxCachedPages; ++index) {
+            const int first = index * PageSize;
+            const int count = std::min<int>(PageSize, static_cast<int>(ids.size()) - first);
+            if (!readRows.contains(ids[first]) || !readRows.contains(ids[first + count - 1]))
+                continue;
+            Page page;
+            page.index = index;
+            page.rows.reserve(count);
+            for (int i = 0; i < count; ++i) {
+                TLogRecord *record = readRows.value(ids[first + i]);
+                if (!record)
+                    break;
+                page.rows.push_back(std::move(*record));
+            }
+            if (static_cast<int>(page.rows.size()) == count)
+                pages.push_back(std::move(page));
+        }
+        return edits;
+    }
+
+    // As after Open (first row, afterOpen), but views that follow single rows are told only
+    // the rows that went and came.
+    void finishEdits(const std::vector<RowEdit> &edits, bool followed)
+    {
+        pos = ids.empty() ? -1 : 0;
+        bof = true;
+        eof = ids.empty();
+        emit q->afterOpen();
+        if (!followed) {
+            q->notifyReset();
+            return;
+        }
+        if (pendingReset)
+            return; // the views are reset anyway
+        pendingRowEdits.insert(pendingRowEdits.end(), edits.begin(), edits.end());
+        if (disableCount > 0) {
+            pendingScroll = true;
+            return;
+        }
+        q->emitRowEdits();
+        emit q->viewCurrentChanged();
     }
 
     // Whether the ID may be in the list, and where: the row index when it is at hand, else
@@ -385,8 +507,9 @@ struct LogQuery::Private {
         return static_cast<size_t>(std::clamp<qint64>(LogIdSpan(db), 0, MostReserved)) + RoomForNewRows;
     }
 
-    // The ordered IDs of the rows the query selects.
-    std::vector<qint64> readIds() const
+    // The ordered IDs of the rows the query selects, in the memory of `room` where the
+    // read allows.
+    std::vector<qint64> readIds(std::vector<qint64> room) const
     {
         const TLogOrder order = ParseLogOrder(orderBy);
         const QSqlDatabase db = database();
@@ -400,7 +523,8 @@ struct LogQuery::Private {
         }
         const QString select =
             QStringLiteral("SELECT ID") + fromWhere() + QStringLiteral(" ORDER BY ") + LogOrderSql(order, filtered());
-        if (std::optional<std::vector<qint64>> read = ReadLogIds(db, select, whereValues, expectedCapacity(db)))
+        if (std::optional<std::vector<qint64>> read =
+                ReadLogIds(db, select, whereValues, expectedCapacity(db), std::move(room)))
             return std::move(*read);
         std::vector<qint64> result;
         QSqlQuery q(db);
@@ -584,12 +708,21 @@ QStringList LogQuery::SortOrderFor(int fieldIndex)
 void LogQuery::Open()
 {
     // The rows are read before the old ones go: a query that cannot run again while
-    // another program holds the log still shows what it showed.
+    // another program holds the log still shows what it showed. Once the read holds the
+    // log, no other program can take it before the read ends: the old rows are no longer
+    // needed, and their memory takes the new ones (megabytes of fresh memory on a large log).
     std::vector<qint64> ids;
+    bool dropped = false;
     try {
-        ids = d->readIds();
+        const TReadTransaction read(d->database());
+        if (read.Held() && d->active) {
+            ids = std::move(d->ids);
+            d->clearCache();
+            dropped = true;
+        }
+        ids = d->readIds(std::move(ids));
     } catch (...) {
-        if (!keepsRowsAfter(std::current_exception()))
+        if (dropped || !keepsRowsAfter(std::current_exception()))
             Close();
         throw;
     }
@@ -627,32 +760,17 @@ void LogQuery::RefreshRows(const QList<qint64> &changedIds)
     const TLogOrder order = ParseLogOrder(d->orderBy);
     // Out first, all of them: the list then holds only rows whose keys are as they were
     // read, which the places of the others are found among.
-    std::vector<qint64> changed(changedIds.begin(), changedIds.end());
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    std::vector<Private::RowEdit> edits;
+    const std::vector<qint64> changed = sortedUnique(changedIds);
     const bool followed = isSignalConnected(QMetaMethod::fromSignal(&LogQuery::viewRowEdited));
     // The list is changed in place: on a large log a copy of it would cost more than the
     // rest of the refresh. The views are later told the changes on the list as they saw it
     // last, which the edits kept undo.
+    // The pages read so far wait aside: the rows before the first change stay as they are,
+    // and a failed refresh gives the list back as it was, with every page, so that a grid
+    // over a log that another program holds need not read what it showed.
+    std::list<Page> cached = std::exchange(d->pages, {});
+    std::vector<Private::RowEdit> edits = d->takeOut(changed);
     std::vector<qint64> &ids = d->ids;
-    {
-        // Found through the row index when one is at hand, else by a plain scan: building
-        // the index would take longer than scanning for the few rows.
-        std::vector<std::pair<int, qint64>> gone;
-        for (qint64 id : changed) {
-            const int row = d->findRow(id);
-            if (row >= 0)
-                gone.emplace_back(row, id);
-        }
-        std::sort(gone.begin(), gone.end());
-        for (size_t i = 0; i < gone.size(); ++i) {
-            // Its row number once the rows before it have gone.
-            const int row = gone[i].first - static_cast<int>(i);
-            d->applyEdit(false, row, gone[i].second);
-            edits.push_back({false, row, gone[i].second});
-        }
-    }
     try {
         RowKeyReader reader(d->database(), d->where, d->whereValues, order);
         for (qint64 id : changed) {
@@ -682,26 +800,26 @@ void LogQuery::RefreshRows(const QList<qint64> &changedIds)
             Close();
         for (auto edit = edits.rbegin(); edit != edits.rend() && d->active; ++edit)
             d->applyEdit(!edit->inserted, edit->row, edit->id);
+        if (d->active)
+            d->pages = std::move(cached);
         throw;
     }
-    d->pos = d->ids.empty() ? -1 : 0;
-    d->bof = true;
-    d->eof = d->ids.empty();
-    emit afterOpen();
-    if (!followed) {
-        notifyReset();
-        return;
-    }
-    if (d->pendingReset)
-        return; // the views are reset anyway
-    d->pendingRowEdits.insert(d->pendingRowEdits.end(), edits.begin(), edits.end());
-    if (d->disableCount > 0) {
-        d->pendingScroll = true;
-        return;
-    }
-    emitRowEdits();
-    emit viewCurrentChanged();
+    int firstEdited = static_cast<int>(ids.size());
+    for (const Private::RowEdit &edit : edits)
+        firstEdited = std::min(firstEdited, edit.row);
+    cached.remove_if([firstEdited](const Page &page) { return (page.index + 1) * PageSize > firstEdited; });
+    d->pages.splice(d->pages.end(), cached);
+    d->finishEdits(edits, followed);
 }
+
+void LogQuery::RemoveRows(const QList<qint64> &deletedIds)
+{
+    if (!d->active)
+        return;
+    const std::vector<Private::RowEdit> edits = d->takeOutKeepingPages(sortedUnique(deletedIds));
+    d->finishEdits(edits, isSignalConnected(QMetaMethod::fromSignal(&LogQuery::viewRowEdited)));
+}
+
 
 void LogQuery::Close()
 {
@@ -1140,6 +1258,10 @@ void LogQuery::scrolled()
 void LogQuery::emitRowEdits()
 {
     const std::vector<Private::RowEdit> edits = std::exchange(d->pendingRowEdits, {});
+    // The pages read are those of the list as it ends; they wait aside meanwhile, as the
+    // steps back and forth would drop them.
+    std::list<Page> cached = std::exchange(d->pages, {});
+    const auto restorePages = qScopeGuard([&] { d->pages = std::move(cached); });
     auto apply = [this](const Private::RowEdit &edit) { d->applyEdit(edit.inserted, edit.row, edit.id); };
     // Back to the list as the views saw it: the edits undone, the last one first.
     for (auto it = edits.rbegin(); it != edits.rend(); ++it)

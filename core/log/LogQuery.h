@@ -70,6 +70,10 @@ public:
     // Raises EDatabaseError on failure, the query then closed, or as it was while another
     // program holds the log (see Open).
     void RefreshRows(const QList<qint64> &changedIds);
+    // Takes the rows with these IDs out of the result without reading the log: they were
+    // deleted, which moves no other row. So a deletion shows even while another program
+    // holds the log. Then as after RefreshRows.
+    void RemoveRows(const QList<qint64> &deletedIds);
 
     // --- position (record numbers are 1-based; rows are 0-based) ---
     int RecordCount() const;

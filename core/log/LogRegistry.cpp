@@ -1,6 +1,7 @@
 #include "log/LogRegistry.h"
 
 #include "base/DatabaseError.h"
+#include "base/FileLock.h"
 #include "log/DmLog.h"
 #include "base/FileUtils.h"
 #include "settings/IniFile.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 int FreeUserSlot(const TLogOptions &logs)
 {
@@ -53,20 +53,23 @@ QStringList LogFiles(const QString &dataDir, const QString &call)
             base + QStringLiteral(".db-wal"), base + QStringLiteral(".db-shm"), base + QStringLiteral(".uf")};
 }
 
-std::unique_ptr<QLockFile> LockLog(const QString &dataDir, const QString &call)
+std::unique_ptr<TFileLock> LockLog(const QString &dataDir, const QString &call)
 {
-    if (!IsWritablePath(dataDir))
-        return nullptr;
-    const QString lockPath = dataDir + call + QStringLiteral(".lock");
-    auto lock = std::make_unique<QLockFile>(lockPath);
-    lock->setStaleLockTime(0); // held as long as the log is open; only a dead copy's is stale
-    if (lock->tryLock(0))
-        return lock;
     const QString path = dataDir + call + QStringLiteral(".db");
-    if (lock->error() == QLockFile::LockFailedError)
+    auto lock = std::make_unique<TFileLock>(dataDir + call + QStringLiteral(".lock"), path);
+    // A folder the operator made read-only gets no new file, even from a program that runs
+    // as root; its logs are still locked, so none is deleted under a copy that reads it.
+    switch (lock->tryLock(IsWritablePath(dataDir))) {
+    case TFileLock::TResult::Locked:
+        return lock;
+    case TFileLock::TResult::Unguarded:
+        return nullptr;
+    case TFileLock::TResult::Held:
         throw EDatabaseError(MsgLogInUse(path), TDatabaseFailure::Busy);
-    throw EDatabaseError(MsgDatabaseCannotOpen(path) + QStringLiteral("\nZámek \"%1\" nelze vytvořit.")
-                                                      .arg(QDir::toNativeSeparators(lockPath)));
+    case TFileLock::TResult::Failed:
+        break;
+    }
+    throw EDatabaseError(MsgDatabaseCannotOpen(path) + u'\n' + lock->failureText());
 }
 
 void SetNewLogDefaults(TUserOptions &o, int screenWidthClass, const QDate &today)
@@ -108,6 +111,8 @@ int CreateLog(TLogOptions &logs, const QString &dataDir, TUserOptions &options)
     };
 
     MakeOwnerOnlyPath(dataDir);
+    // A log that another copy has open keeps its table and its settings file.
+    const std::unique_ptr<TFileLock> lock = LockLog(dataDir, call);
     // The table first: a file in its place that is no log, or a log that another program
     // holds, is refused before the settings beside it are touched.
     CreateLogTable(tableFile);
@@ -134,7 +139,7 @@ TDeleteLogResult DeleteLog(TLogOptions &logs, const QString &dataDir, const QStr
     const QStringList files = LogFiles(dataDir, call);
     // Held while the files go, so that no copy opens the log half deleted; a log that
     // another program holds raises its kind here.
-    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<TFileLock> lock;
     if (!files.isEmpty()) {
         lock = LockLog(dataDir, call);
         IsLogTableFileOrRaise(files.first());

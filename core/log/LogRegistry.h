@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class QLockFile;
+class TFileLock;
 
 class TLogOptions;
 class TUserOptions;
@@ -27,12 +27,16 @@ bool IsUserRegistered(const TLogOptions &logs, const QString &call);
 // beside it, and the operator settings file.
 QStringList LogFiles(const QString &dataDir, const QString &call);
 
-// Takes the lock that a copy of the program holds while it has the log open (the file
-// <dataDir><CALL>.lock; a lock left by a copy that died is taken over). Raises
-// EDatabaseError of the kind Busy, with the text of a log that another program holds, when
-// another copy has the log open, whoever started it. A data folder that may not be written
-// holds no lock (nullptr): its logs are only read.
-std::unique_ptr<QLockFile> LockLog(const QString &dataDir, const QString &call);
+// Takes the lock that a copy of the program holds while it has the log open: a lock on
+// the file <dataDir><CALL>.lock that the system gives back when the copy ends, however it
+// ends (see TFileLock). Raises EDatabaseError of the kind Busy, with the text of a log that
+// another program holds, when another copy has the log open, whoever started it, and
+// EDatabaseError naming the lock file when that file is there but may not be opened. A
+// data folder that may not be written gets no lock file: a lock file that is there, else
+// the log itself, is locked instead; so is the log when the disk has no room for a lock
+// file. nullptr when nothing can be locked (no log yet in a read-only folder, a file
+// system without locks): the log is used without a guard, as it always could be.
+std::unique_ptr<TFileLock> LockLog(const QString &dataDir, const QString &call);
 
 // The settings of a new operator that the settings dialog does not show: no quick QSOs
 // yet, the last backup today, the map defaults and the default column layout of the
@@ -41,7 +45,9 @@ void SetNewLogDefaults(TUserOptions &options, int screenWidthClass, const QDate 
 
 // Creates the log of options.Call: writes <dataDir><CALL>.uf from the options, creates
 // the empty table <dataDir><CALL>.db and registers the call sign in the first free slot
-// of Velkor.ini. A step that fails raises its error (EIniFileError, EDatabaseError, or
+// of Velkor.ini. The log's lock is held meanwhile: a log that another copy has open is
+// refused (EDatabaseError of the kind Busy) before any file is touched. A step that fails
+// raises its error (EIniFileError, EDatabaseError, or
 // EVelkorError with "Maximální počet uživatelů je 10!" when no slot is free) after
 // undoing what the earlier steps wrote, so no half-made log is left registered or lying
 // in the data folder. Returns the slot.

@@ -89,6 +89,13 @@ const QHash<char16_t, char> &unicodeToWin1250Upper()
     return map;
 }
 
+// The length of the character at `at` that Windows-1250 lacks: a surrogate pair is one
+// character and gets one replacement.
+qsizetype lackedLength(const QString &text, qsizetype at)
+{
+    return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+}
+
 } // namespace
 
 void CharSetToWin1250(QByteArray &text, int codePage)
@@ -130,11 +137,26 @@ QByteArray UnicodeToWin1250(const QString &text)
         } else if (const auto it = upper.constFind(c); it != upper.cend()) {
             result.append(it.value());
         } else {
-            // A surrogate pair is one character and gets one replacement.
-            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                ++i;
+            i += lackedLength(text, i) - 1;
             result.append(Win1250Unmappable);
         }
     }
     return result;
+}
+
+QString Win1250LackedCharacters(const QString &text)
+{
+    const auto &upper = unicodeToWin1250Upper();
+    QString lacked;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80 || upper.contains(c))
+            continue;
+        const qsizetype length = lackedLength(text, i);
+        const QStringView character = QStringView(text).sliced(i, length);
+        if (!lacked.contains(character))
+            lacked += character;
+        i += length - 1;
+    }
+    return lacked;
 }

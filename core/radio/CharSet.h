@@ -28,3 +28,6 @@ char16_t Win1250ToUnicodeChar(uchar byte);
 // (a character outside the basic plane too).
 inline constexpr char Win1250Unmappable = '?';
 QByteArray UnicodeToWin1250(const QString &text);
+// The characters of the text that UnicodeToWin1250 writes as "?", each once, in the order
+// of their first appearance; empty when the text goes over whole.
+QString Win1250LackedCharacters(const QString &text);

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
+
 namespace {
 
 bool isAsciiLetter(QChar c)
@@ -35,6 +37,11 @@ bool isCallText(const QString &text)
         if (!isAsciiLetter(c) && !isDigit(c) && c != u'/')
             return false;
     return true;
+}
+
+QString invalidCallMessage(const QString &text)
+{
+    return QStringLiteral("Neplatná značka \"%1\" (může obsahovat jen znaky \"A-Z, 0-9, /\")!").arg(text);
 }
 
 bool failWith(const QString &message, QObject *control)
@@ -79,9 +86,16 @@ bool CheckCall(const QString &text, QObject *control)
     if (text.isEmpty())
         return failWith(QStringLiteral("Značka musí být zadána!"), control);
     if (!isCallText(text))
-        return failWith(
-            QStringLiteral("Neplatná značka \"%1\" (může obsahovat jen znaky \"A-Z, 0-9, /\")!").arg(text),
-            control);
+        return failWith(invalidCallMessage(text), control);
+    return true;
+}
+
+bool CheckSpotCall(const QString &text, QObject *control)
+{
+    if (!CheckCall(text, control))
+        return false;
+    if (std::none_of(text.begin(), text.end(), isAsciiLetter))
+        return failWith(invalidCallMessage(text), control);
     return true;
 }
 

@@ -11,6 +11,9 @@ void ShowErrorAndFocus(const QString &message, QObject *control);
 
 bool CheckCall(const QString &text, QObject *control);
 bool IsValidCall(const QString &text);
+// A call sent out to the cluster as a spot: besides the characters of CheckCall it holds a
+// letter, so that a frequency typed into the call box is not spotted as a station.
+bool CheckSpotCall(const QString &text, QObject *control);
 bool CheckFreq(const QString &text, QObject *control);
 bool CheckPower(const QString &text, QObject *control);
 bool CheckLocator(const QString &text, QObject *control);

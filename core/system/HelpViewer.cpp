@@ -105,7 +105,7 @@ QStringList KnownTopics()
     QStringList topics{PresenceTopic,         QStringLiteral("History"),    QStringLiteral("frmQSO"),
                        QStringLiteral("frmOptions"), QStringLiteral("frmProfile"), QStringLiteral("frmFilter"),
                        QStringLiteral("frmFind"),    QStringLiteral("frmList"),    QStringLiteral("frmImport"),
-                       QStringLiteral("frmImportOptions")};
+                       QStringLiteral("frmImportOptions"), QStringLiteral("frmStatTab")};
     for (const QString &topic : contextTopics())
         topics << topic;
     return topics;

@@ -1,10 +1,11 @@
 #include "system/SingleInstance.h"
 
+#include "base/FileLock.h"
 #include "system/LocalEndpoint.h"
 #include "system/RuntimeFolder.h"
 
 #include <QDir>
-#include <QLockFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <unistd.h>
@@ -44,14 +45,21 @@ bool TSingleInstance::tryAcquire()
         m_lockImpossible = true;
         return false;
     }
-    auto lock = std::make_unique<QLockFile>(m_lockPath);
-    // The lock lives as long as the program, so only a dead owner makes it stale, not age.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        if (lock->error() != QLockFile::LockFailedError) {
-            qCWarning(lcInstance) << "cannot create the lock file" << m_lockPath << lock->error();
-            m_lockImpossible = true;
-        }
+    m_lockFailure.clear();
+    auto lock = std::make_unique<TFileLock>(m_lockPath, m_lockDir);
+    switch (lock->tryLock()) {
+    case TFileLock::TResult::Locked:
+        break;
+    case TFileLock::TResult::Unguarded:
+        qCWarning(lcInstance) << "no locks on the file system of" << m_lockPath << "; running unguarded";
+        break;
+    case TFileLock::TResult::Held:
+        return false;
+    case TFileLock::TResult::Failed:
+        qCWarning(lcInstance) << "cannot open the lock file" << m_lockPath << lock->systemError();
+        m_lockImpossible = true;
+        if (QFileInfo(m_lockPath).exists() || QFileInfo(m_lockPath).isSymLink())
+            m_lockFailure = lock->failureText();
         return false;
     }
     m_lock = std::move(lock);
@@ -79,5 +87,5 @@ void TSingleInstance::release()
 
 bool TSingleInstance::isAcquired() const
 {
-    return m_lock && m_lock->isLocked();
+    return m_lock != nullptr;
 }

@@ -13,6 +13,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <span>
 #include <charconv>
 #include <string_view>
 
@@ -22,6 +23,11 @@ namespace
 {
 
 constexpr char CrLf[] = "\r\n";
+
+// The text fields of each form, whose letters may be lost on the way.
+constexpr int FullRecordTexts[] = {fiCALL, fiRSTP, fiRSTO, fiLOCO,  fiLOCP, fiQTH,
+                                   fiNAME, fiQSLVIA, fiDXCC, fiIOTA, fiAWARD, fiNOTE};
+constexpr int ShortRecordTexts[] = {fiCALL, fiRSTO, fiRSTP, fiLOCO};
 
 // The start of a field: the tag and the value's length in bytes.
 void tag(QByteArray &out, std::string_view name, qsizetype length)
@@ -213,7 +219,7 @@ QByteArray header(int count)
 }
 
 void exportAdif(LogQuery &query, const QList<TBookmark> &marked, const QString &fileName,
-                const TProgressEvent &onProgress,
+                const TProgressEvent &onProgress, TExportLostLetters &lost, std::span<const int> texts,
                 const std::function<void(QByteArray &, QByteArray &, const TLogRowView &)> &record)
 {
     TExportWalk walk(query, marked);
@@ -223,6 +229,7 @@ void exportAdif(LogQuery &query, const QList<TBookmark> &marked, const QString &
     walk.Run(
         [&](const TLogRowView &r) {
             record(file.Buffer(), scratch, r);
+            lost.Check(r, texts);
             file.Written();
         },
         onProgress);
@@ -231,18 +238,23 @@ void exportAdif(LogQuery &query, const QList<TBookmark> &marked, const QString &
 
 } // namespace
 
-void ExportADIF(LogQuery &query, const QList<TBookmark> &marked, const QString &fileName,
-                const TProgressEvent &onProgress)
+TExportLostLetters ExportADIF(LogQuery &query, const QList<TBookmark> &marked, const QString &fileName,
+                              const TProgressEvent &onProgress)
 {
-    exportAdif(query, marked, fileName, onProgress, fullRecord);
+    TExportLostLetters lost;
+    exportAdif(query, marked, fileName, onProgress, lost, FullRecordTexts, fullRecord);
+    return lost;
 }
 
-void ExportADIFShort(LogQuery &query, const QList<TBookmark> &marked, const QString &qslMsg,
-                     const TProgressEvent &onProgress, const QString &fileName)
+TExportLostLetters ExportADIFShort(LogQuery &query, const QList<TBookmark> &marked, const QString &qslMsg,
+                                   const TProgressEvent &onProgress, const QString &fileName)
 {
     const QByteArray message = UnicodeToWin1250(qslMsg);
-    exportAdif(query, marked, fileName, onProgress,
+    TExportLostLetters lost;
+    lost.SetEveryRecordText(qslMsg);
+    exportAdif(query, marked, fileName, onProgress, lost, ShortRecordTexts,
                [&message](QByteArray &out, QByteArray &scratch, const TLogRowView &r) {
                    shortRecord(out, scratch, r, message);
                });
+    return lost;
 }

@@ -141,7 +141,15 @@ QString publishWorkbook(const TExchangeHost &host, const QString &draft)
                            .arg(QDir::toNativeSeparators(folder.path())));
 }
 
-using TFileExport = void (*)(LogQuery &, const QList<TBookmark> &, const QString &, const TProgressEvent &);
+using TFileExport = TExportLostLetters (*)(LogQuery &, const QList<TBookmark> &, const QString &,
+                                          const TProgressEvent &);
+
+// After a file was written: the operator learns which QSOs lost letters in it.
+void reportLostLetters(const TExportLostLetters &lost)
+{
+    if (lost.Count() > 0)
+        MessageDlgDef(lost.Message(), mtWarning, mbOK, mrOk);
+}
 
 // The plain file exports: the log must hold QSOs, the operator names the file, the export
 // runs under the progress window.
@@ -154,8 +162,11 @@ void exportToFile(const TExchangeHost &host, const QString &filterText, const QS
     const QString fileName = askFileName(host, filterText, extension);
     if (fileName.isEmpty())
         return;
-    runWithProgress(host, progressText,
-                    [&](const TProgressEvent &progress) { exporter(*query, marks(host), fileName, progress); });
+    TExportLostLetters lost;
+    if (runWithProgress(host, progressText, [&](const TProgressEvent &progress) {
+            lost = exporter(*query, marks(host), fileName, progress);
+        }))
+        reportLostLetters(lost);
 }
 
 } // namespace
@@ -186,9 +197,11 @@ void ExportAdifShortCommand(const TExchangeHost &host)
             return;
         message = dialog.ComboBox->currentText();
     }
-    runWithProgress(host, AdifProgress, [&](const TProgressEvent &progress) {
-        ExportADIFShort(*query, marks(host), message, progress, fileName);
-    });
+    TExportLostLetters lost;
+    if (runWithProgress(host, AdifProgress, [&](const TProgressEvent &progress) {
+            lost = ExportADIFShort(*query, marks(host), message, progress, fileName);
+        }))
+        reportLostLetters(lost);
 }
 
 void ExportCsvCommand(const TExchangeHost &host)

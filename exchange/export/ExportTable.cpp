@@ -22,6 +22,11 @@ namespace
 constexpr int ColumnCount = 25;
 constexpr int RuleWidth = 270;
 
+// The text fields of a line, whose letters may be lost on the way (the base call is made
+// of the call sign).
+constexpr int TextFields[] = {fiCALL, fiRSTO, fiRSTP, fiNAME, fiQTH,  fiLOCO,
+                              fiLOCP, fiQSLVIA, fiNOTE, fiDXCC, fiIOTA, fiAWARD};
+
 // The column captions: the log's constant captions, not the operator's column titles.
 QStringList captions()
 {
@@ -203,28 +208,32 @@ void valueLine(Cells &cells, const TLogRowView &r, FloatForm freq, FloatForm qrb
 
 } // namespace
 
-void ExportCSV(LogQuery &query, const QList<TBookmark> &marked, const QString &fileName,
-               const TProgressEvent &onProgress)
+TExportLostLetters ExportCSV(LogQuery &query, const QList<TBookmark> &marked, const QString &fileName,
+                             const TProgressEvent &onProgress)
 {
     TExportWalk walk(query, marked);
     TExportFile file(fileName);
+    TExportLostLetters lost;
     CsvCells captions{file.Buffer()};
     captionLine(captions);
     walk.Run(
         [&](const TLogRowView &r) {
             CsvCells cells{file.Buffer()};
             valueLine(cells, r, csvFloat, csvFloat, csvFloat);
+            lost.Check(r, TextFields);
             file.Written();
         },
         onProgress);
     file.Commit();
+    return lost;
 }
 
-void ExportTXT(LogQuery &query, const QList<TBookmark> &marked, const QString &fileName,
-               const TProgressEvent &onProgress)
+TExportLostLetters ExportTXT(LogQuery &query, const QList<TBookmark> &marked, const QString &fileName,
+                             const TProgressEvent &onProgress)
 {
     TExportWalk walk(query, marked);
     TExportFile file(fileName);
+    TExportLostLetters lost;
     TxtCells captions{file.Buffer(), CaptionWidths};
     captionLine(captions);
     file.Write(QByteArray(RuleWidth, '-') + "\r\n");
@@ -232,8 +241,10 @@ void ExportTXT(LogQuery &query, const QList<TBookmark> &marked, const QString &f
         [&](const TLogRowView &r) {
             TxtCells cells{file.Buffer(), ValueWidths};
             valueLine(cells, r, txtFreq, txtQrb, txtPwr);
+            lost.Check(r, TextFields);
             file.Written();
         },
         onProgress);
     file.Commit();
+    return lost;
 }

@@ -121,6 +121,7 @@ void TAdifImport::newRecord()
         if (!text.isNull())
             text.clear();
     m_submode = 0;
+    m_modeErrorLine = -1;
     m_recordHasData = false;
 }
 

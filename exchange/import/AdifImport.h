@@ -36,7 +36,8 @@ inline constexpr quint32 QSO_DATE = 0x17913A6A, TIME_ON = 0xEF6D2B59, CALL = 0xF
                          QSL_VIA = 0xD4E83AD0, COMMENT = 0xAB31AC76, NOTES = AdifTagNOTES,
                          TX_PWR = 0xA1F3A547, DXCCP = 0xA70B5072, IOTA = 0x6392EB00, ITUZ = 0xE09F5F3C,
                          CQZ = 0xA5833E74, AWARD = 0x7D0FEC57, SUBMODE = 0x713ACB3A, NAME_INTL = 0xE8C1FBA2,
-                         QTH_INTL = 0x4FD91318, COMMENT_INTL = 0x58B1D4C6, NOTES_INTL = AdifTagNOTES_INTL;
+                         QTH_INTL = 0x4FD91318, COMMENT_INTL = 0x58B1D4C6, NOTES_INTL = AdifTagNOTES_INTL,
+                         EQSL_QSL_RCVD = 0x07D9B961;
 } // namespace AdifTag
 
 // "YYYYMMDD": eight digits of a real calendar date, the year beginning with 1 or 2.
@@ -96,6 +97,7 @@ private:
     bool takeField(TAdifField &f);
     const QString &text(const TAdifField &f);
     void refuse(const QString &format, const TAdifField &f);
+    bool refuseAdded(const QString &format, const TAdifField &f); // false: no line added
     void reportRepair(const TAdifField &f, TAdifLengthRepair repair);
     void takeDateOrTime(const TAdifField &f);
     void takeCallOrPrefix(TAdifField &f);
@@ -131,6 +133,9 @@ private:
     // field at the end of the record when the plain tag left it empty.
     std::array<QString, 3> m_intl;
     int m_submode = 0; // the mode of the record's SUBMODE when the table has it
+    // The error line of a MODE the table lacks (-1: none), which goes again when the
+    // record's SUBMODE names a mode the table has.
+    qsizetype m_modeErrorLine = -1;
     TAdifLengthRepair m_repair = TAdifLengthRepair::None; // of the field being taken
     QByteArrayView m_leftOut;                             // the text its repair left out
     std::unordered_map<std::string, int> m_modeOfName; // the mode of each name met so far

@@ -301,6 +301,7 @@ bool TAdifImport::takeField(TAdifField &f)
     case AdifTag::QSL_SENT:
     case AdifTag::QSL_RCVD:
     case AdifTag::EQSL_RCVD:
+    case AdifTag::EQSL_QSL_RCVD:
         takeQslLetter(f);
         return true;
     default:
@@ -315,7 +316,12 @@ const QString &TAdifImport::text(const TAdifField &f)
 
 void TAdifImport::refuse(const QString &format, const TAdifField &f)
 {
-    m_staging.AddError(format, {text(f)});
+    refuseAdded(format, f);
+}
+
+bool TAdifImport::refuseAdded(const QString &format, const TAdifField &f)
+{
+    return m_staging.AddError(format, {text(f)});
 }
 
 void TAdifImport::takeDateOrTime(const TAdifField &f)
@@ -373,14 +379,20 @@ void TAdifImport::takeBandOrMode(TAdifField &f)
     }
     upperAscii(f.data, f.length);
     const int mode = modeOfName(f.data, f.length, text(f));
-    if (f.tag == AdifTag::SUBMODE)
-        // ADIF 3 names PSK31 and its kin as MODE PSK with SUBMODE PSK31; a sub-mode that
-        // the table lacks leaves the mode to MODE.
+    if (f.tag == AdifTag::SUBMODE) {
+        // ADIF 3 names PSK31 and its kin as MODE PSK with SUBMODE PSK31 (and CHIP64 as
+        // MODE CHIP, which the table lacks); a sub-mode that the table lacks leaves the
+        // mode to MODE.
         m_submode = mode;
-    else if (mode != 0)
+    } else if (mode != 0) {
         m_record[fiMODE] = mode;
-    else
-        refuse(QStringLiteral("Neplatný mód \"%0:s\"!"), f);
+    } else if (m_submode == 0) {
+        // Reported at once, so that the lines keep the order of the fields; taken back
+        // at the record's end when a SUBMODE after it supplies the mode.
+        m_modeErrorLine = m_staging.Messages().size();
+        if (!refuseAdded(QStringLiteral("Neplatný mód \"%0:s\"!"), f))
+            m_modeErrorLine = -1;
+    }
 }
 
 void TAdifImport::takeLocator(TAdifField &f)
@@ -469,8 +481,11 @@ void TAdifImport::takeZone(const TAdifField &f)
 void TAdifImport::takeFrequency(const TAdifField &f)
 {
     double mhz = 0;
+    // A negative frequency is refused as the QSO window refuses it: staged, the QSO could
+    // never be saved again there.
     if (!adifFloat(
-            f.data, f.length, [&]() -> const QString & { return text(f); }, mhz)) {
+            f.data, f.length, [&]() -> const QString & { return text(f); }, mhz) ||
+        !(mhz >= 0) || !std::isfinite(mhz)) {
         refuse(QStringLiteral("Neplatná frekvence \"%0:s\"!"), f);
     } else if (mhz != 0) {
         m_record[fiFREQ] = mhz;
@@ -511,7 +526,7 @@ void TAdifImport::takeQslLetter(TAdifField &f)
         if (const int state = qslRcvdState(first); state >= 0)
             m_record[fiQSLP] = state;
         break;
-    default:
+    default: // EQSL_RCVD, or EQSL_QSL_RCVD as ADIF 3 names it
         if (first == 'Y')
             m_record[fiEQSLP] = 1;
         break;

@@ -71,8 +71,11 @@ void TAdifImport::completeRecord()
     }
     if (isEmpty(r, fiBAND))
         r[fiBAND] = BandOutside;
-    if (m_submode != 0)
+    if (m_submode != 0) {
         r[fiMODE] = m_submode;
+        if (m_modeErrorLine >= 0)
+            m_staging.WithdrawError(m_modeErrorLine);
+    }
     if (isEmpty(r, fiMODE)) {
         r[fiMODE] = 0;
         m_staging.AddError(QStringLiteral("Mód musí být zadán!"));

@@ -234,6 +234,14 @@ void TImportStaging::RollBackMessages(const TMessageMark &mark)
     Warnings = mark.warnings;
 }
 
+void TImportStaging::WithdrawError(qsizetype line)
+{
+    if (line < 0 || line >= m_messages.size())
+        return;
+    m_messages.removeAt(line);
+    --Errors;
+}
+
 void TImportStaging::ShowSummary()
 {
     const QStringList summary{QStringLiteral("Importovaných QSO: %1").arg(Imported),

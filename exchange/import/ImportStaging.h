@@ -82,6 +82,9 @@ public:
     TMessageMark MessageMark() const { return {m_messages.size(), Errors, Warnings}; }
     // Removes the lines added since the mark, and takes them out of the counts.
     void RollBackMessages(const TMessageMark &mark);
+    // Removes the error line at `line` (an index into Messages()) and its count: a later
+    // field of the record has mended what it reported.
+    void WithdrawError(qsizetype line);
     // Puts the four counts and the rule above the message lines.
     void ShowSummary();
     // The record number a message line names: the number in the parentheses it begins

@@ -193,7 +193,8 @@ void TfrmImport::FormCreate()
         {7, QStringLiteral("599")},
         {10, WidestLocator(metrics)},
         {11, WidestLocator(metrics)},
-        {12, WidestIota(metrics)}};
+        {12, WidestIota(metrics)},
+        {17, WidestPower(metrics)}};
     for (int column = 0; column < ImportColumnCount; ++column) {
         const int least = widest.contains(column) ? ColumnWidthFor(*dbGrid, widest[column]) : 0;
         dbGrid->setColumnWidth(column, qMax(widths[column], least));

@@ -104,6 +104,12 @@ void TfrmStatTab::createActions()
     actFilter = newAction("actFilter", QStringLiteral("&Filtr"));
     actFilter->setEnabled(false);
     connect(actFilter, &QAction::triggered, this, &TfrmStatTab::actFilterExecute);
+    actHelp = newAction("actHelp", QStringLiteral("Nápověda"));
+    actHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(actHelp, &QAction::triggered, this, [this] {
+        if (m_showHelp)
+            m_showHelp(objectName());
+    });
 }
 
 void TfrmStatTab::createMenus()
@@ -230,5 +236,6 @@ void ShowStatistics(const TExchangeHost &host)
 {
     TfrmStatTab window(QSqlDatabase::database(TdmLog::DatabaseName, false), host.dm->AppDir,
                        host.dm->UserOptions.Call, host.progress, host.mainWindow);
+    window.SetHelp(host.showHelp);
     RunModal(window);
 }

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -47,6 +49,10 @@ public:
     QAction *actSaveAs, *actExit;
     QAction *actStatDXCC, *actStatIOTA, *actStatITU, *actStatWAZ, *actStatLOC;
     QAction *actFilter;
+    QAction *actHelp; // F1: the window's help page, through the help given by SetHelp
+
+    // What F1 opens the window's help page with ("frmStatTab"); none: F1 does nothing.
+    void SetHelp(std::function<void(const QString &topic)> showHelp) { m_showHelp = std::move(showHelp); }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -67,6 +73,7 @@ private:
     TfrmDialog *m_progress;
     QActionGroup *m_statGroup;
     QList<QLabel *> m_panels;
+    std::function<void(const QString &topic)> m_showHelp;
 };
 
 // The main window's "Statistika": the statistics window on the open log, modal.

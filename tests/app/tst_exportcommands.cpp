@@ -35,6 +35,7 @@ private slots:
     void cancelledDialogWritesNothing();
     void eqslAsksForMessage();
     void eqslMessageCancelled();
+    void lostLettersReported();
     void failureShownAndProgressClosed();
     void marksExportOnlyMarked();
     void emptyLogDoesNothing();
@@ -224,6 +225,28 @@ void TestExportCommands::eqslMessageCancelled()
     w().actExportADIFshort->trigger();
     QVERIFY(!QFile::exists(chosen));
     QVERIFY(m_messages->shown.isEmpty());
+}
+
+// The file has "?" for a letter that Windows-1250 lacks, and the operator is told of it
+// once the file is written.
+void TestExportCommands::lostLettersReported()
+{
+    QSqlQuery(QSqlDatabase::database(TdmLog::DatabaseName))
+        .exec(QStringLiteral("UPDATE log SET NAME = 'Øyvind', RSTO = '5ñ9' WHERE CALL = 'G3XYZ'"));
+    w().RefreshLog(false, false);
+    SetModalHook([](QDialog &) { return int(mrOk); });
+    for (QAction *action : {w().actExportAdif, w().actExportADIFshort, w().actExportCSV, w().actExportTXT}) {
+        const QString chosen = folder() + u'/' + action->objectName() + QStringLiteral(".x");
+        FileDialogs::setNextAnswer(chosen);
+        m_messages->shown.clear();
+        action->trigger();
+        QVERIFY(ReadTestFile(chosen).contains('?'));
+        QCOMPARE(m_messages->shown.size(), 1);
+        QCOMPARE(m_messages->shown[0].type, mtWarning);
+        const QStringList lines = m_messages->lastText().split(u'\n');
+        QCOMPARE(lines.value(1), QStringLiteral("Počet QSO se ztracenými znaky: 1"));
+        QCOMPARE(lines.value(3), action == w().actExportADIFshort ? "G3XYZ 01.07.2007 09:00: ñ" : "G3XYZ 01.07.2007 09:00: ñ, Ø");
+    }
 }
 
 void TestExportCommands::failureShownAndProgressClosed()

@@ -24,8 +24,13 @@
 #include "QSOWindow.h"
 #include "SettingsDialog.h"
 
+#include "FocusKeys.h"
+
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -45,6 +50,37 @@ QAction *helpAction(QWidget &window)
         if (action->objectName() == QStringLiteral("actHelp") && action->shortcut() == QKeySequence(Qt::Key_F1))
             return action;
     return nullptr;
+}
+
+// The commands a page's tables of commands name (first column; "První, Poslední" names two).
+QStringList commandsNamedIn(const QString &pageFile)
+{
+    QFile file(pageFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString page = QString::fromUtf8(file.readAll());
+    static const QRegularExpression table("<table[^>]*>\\s*<tr><th>(Příkaz|Tlačítko)</th>(.*?)</table>",
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression row("<tr><td>([^<]*)</td>");
+    QStringList names;
+    for (const QRegularExpressionMatch &commands : table.globalMatch(page))
+        for (const QRegularExpressionMatch &cell : row.globalMatch(commands.captured(2)))
+            names << cell.captured(1).split(", ");
+    return names;
+}
+
+// What the window shows as commands: its buttons (also those of its tool bars) and its menu
+// items, as a reader sees them.
+QStringList shownCommands(QWidget &window)
+{
+    const auto plain = [](QString text) { return text.remove(u'&').remove(QStringLiteral("...")).trimmed(); };
+    QStringList shown;
+    for (const QAbstractButton *button : window.findChildren<QAbstractButton *>())
+        shown << plain(button->text());
+    for (const QMenu *menu : window.findChildren<QMenu *>())
+        for (const QAction *item : menu->actions())
+            shown << plain(item->text());
+    return shown;
 }
 
 } // namespace
@@ -105,8 +141,30 @@ void TestHelpCommands::f1OnEveryWindow()
         const QString expected = topic == "frmQSO" ? "keyword frmQSO" : topic + ".html";
         QCOMPARE(display.requests, QStringList{expected});
         QVERIFY(QFile::exists(f.fx.dm->AppDir + "Help/" + topic + ".html"));
+        const QStringList shown = shownCommands(*window);
+        for (const QString &named : commandsNamedIn(f.fx.dm->AppDir + "Help/" + topic + ".html"))
+            QVERIFY2(shown.contains(named), qPrintable(topic + ": " + named + " (" + shown.join(", ") + ")"));
     }
     windows.clear();
+
+    // The statistics window, opened by the main window's command: F1 in it shows its page,
+    // which names the commands the window has.
+    InstallExchangeCommands(f.w());
+    QStringList statisticsCommands;
+    SetModalHook([&](QDialog &dialog) {
+        display.requests.clear();
+        statisticsCommands = shownCommands(dialog);
+        if (!SendKey(&dialog, Qt::Key_F1))
+            QTest::qFail("the statistics window is not active", __FILE__, __LINE__);
+        return int(mrCancel);
+    });
+    QVERIFY(f.w().actStatTab->isEnabled());
+    f.w().actStatTab->trigger();
+    QCOMPARE(display.requests, QStringList{"frmStatTab.html"});
+    const QStringList named = commandsNamedIn(f.fx.dm->AppDir + "Help/frmStatTab.html");
+    QVERIFY(named.size() >= 8);
+    for (const QString &command : named)
+        QVERIFY2(statisticsCommands.contains(command), qPrintable(command));
     SetModalHook(previousHook);
     FileDialogs::resetScript();
     HelpViewer::InstallDisplay(previous);

@@ -90,6 +90,12 @@ private slots:
             << QList<QByteArray>{"login: ", "ok1abc\r\n\r\nPassword: "} << "LP" << QByteArray();
         QTest::newRow("a line before the password in the same block")
             << QList<QByteArray>{"login: ", "Checking\r\nPassword: "} << "LP" << QByteArray();
+        QTest::newRow("password prompt ending its own line")
+            << QList<QByteArray>{"login: ", "\r\nPassword:\r\n"} << "LP" << QByteArray();
+        QTest::newRow("password prompt line ended, a banner line after it")
+            << QList<QByteArray>{"login: ", "\r\nPassword:\r\nOK0DX node\r\n"} << "LP" << QByteArray();
+        QTest::newRow("login prompt line ended after a host name")
+            << QList<QByteArray>{"Debian\r\nvm login:\r\n"} << "L" << QByteArray();
         QTest::newRow("password without a login prompt") << QList<QByteArray>{"\r\nPassword: "} << "P"
                                                          << QByteArray();
         QTest::newRow("both prompts in one block: the login only")
@@ -125,6 +131,8 @@ private slots:
         QTest::newRow("a line that begins with the password word")
             << QList<QByteArray>{"login: ", "Password: is not needed on this node\r\n"} << "LI"
             << QByteArray("Password: is not needed on this node\r\n");
+        QTest::newRow("a late password prompt ending its own line")
+            << QList<QByteArray>{"login: ", "Hello Jan\r\n", "Password:\r\n"} << "LIP" << QByteArray("Hello Jan\r\n");
         QTest::newRow("a flood after the login without line ends")
             << QList<QByteArray>{"login: ", QByteArray(70000, 'x')} << "LI" << QByteArray(70000, 'x');
         QTest::newRow("an open line that may become the password prompt")

@@ -124,6 +124,9 @@ private slots:
                                  spot1 + "\r\n"}
             << QStringList{"ok1abc"} << QStringList{"Hello Jan", "Password: is not needed on this node", spot1}
             << QStringList{};
+        QTest::newRow("password prompt on a line the node ends")
+            << QList<QByteArray>{"\r\nlogin: ", "<ok1abc", "\r\nPassword:\r\n", "<secret", spot2 + "\r\n"}
+            << QStringList{"ok1abc", "secret"} << QStringList{spot2} << QStringList{"Password:"};
         QTest::newRow("node as the client always knew")
             << QList<QByteArray>{"Welcome\r\nlogin: ", "<ok1abc", "\r\nPassword: ", "<secret", spot1 + "\r\n"}
             << QStringList{"ok1abc", "secret"} << QStringList{spot1} << QStringList{"Welcome"};

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTest>
@@ -114,6 +115,15 @@ void TestHelpWindow::contentsAndIndex()
     help.ShowIndex(HelpSource, "frmFind");
     QCOMPARE(help.tabs->currentIndex(), 1);
     QCOMPARE(QFileInfo(help.CurrentPage()).fileName(), QStringLiteral("frmFind.html"));
+    // The index names a window by its title, never by its inner name.
+    QCOMPARE(help.edtKeyword->text(), QStringLiteral("Vyhledat"));
+    help.ShowIndex(HelpSource, "");
+    QStringList entries;
+    for (int i = 0; i < help.lstIndex->count(); ++i)
+        entries << help.lstIndex->item(i)->text();
+    QVERIFY(entries.contains("Spojení") && entries.contains("Statistika") && entries.contains("Velkor – staniční deník"));
+    QVERIFY2(entries.filter(QRegularExpression("^frm|^BaseInfo$|^History$")).isEmpty(),
+             qPrintable(entries.filter(QRegularExpression("^frm")).join(", ")));
     QVERIFY(help.PagesOf("import").size() >= 2); // a keyword of several pages opens none by itself
     help.ShowIndex(HelpSource, "import");
     QCOMPARE(QFileInfo(help.CurrentPage()).fileName(), QStringLiteral("frmFind.html"));

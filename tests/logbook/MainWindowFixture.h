@@ -10,9 +10,54 @@
 #include "MainWindow.h"
 #include "ProgressDialog.h"
 
+#include "base/SqliteHandle.h"
+#include "log/LogConnection.h"
+
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
+
+#include <sqlite3.h>
+
+// Another program takes the open log (an exclusive transaction on a connection of its own)
+// the moment the window's next change is on disk, before the grid reads the log again.
+class LogTakenAfterNextWrite
+{
+public:
+    explicit LogTakenAfterNextWrite(const QString &path) : m_holder(path)
+    {
+        m_main = SqliteHandle(QSqlDatabase::database(TdmLog::DatabaseName, false));
+        sqlite3_trace_v2(m_main, SQLITE_TRACE_PROFILE, &LogTakenAfterNextWrite::traced, this);
+    }
+    ~LogTakenAfterNextWrite() { stopWatching(); }
+    bool taken() const { return m_taken; }
+    void release() { m_holder.close(); }
+
+private:
+    static int traced(unsigned, void *context, void *statement, void *)
+    {
+        auto *self = static_cast<LogTakenAfterNextWrite *>(context);
+        self->m_wrote = self->m_wrote || !sqlite3_stmt_readonly(static_cast<sqlite3_stmt *>(statement));
+        // Written and committed: the window's connection holds no lock any more.
+        if (self->m_wrote && sqlite3_get_autocommit(self->m_main)) {
+            self->m_taken = QSqlQuery(self->m_holder.database()).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            self->stopWatching();
+        }
+        return 0;
+    }
+    void stopWatching()
+    {
+        if (m_main)
+            sqlite3_trace_v2(m_main, 0, nullptr, nullptr);
+        m_main = nullptr;
+    }
+
+    LogConnection m_holder;
+    sqlite3 *m_main = nullptr;
+    bool m_wrote = false;
+    bool m_taken = false;
+};
 
 struct MainWindowFixture {
     QsoTestFixture fx;

@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "FocusKeys.h"
 #include "base/Formats.h"
+#include "FilteredLineEdit.h"
 #include "radio/Locator.h"
 #include "ModalScript.h"
 #include "QSOWindow.h"
@@ -14,9 +15,13 @@
 #include "FocusKeys.h"
 #include "base/MessageTexts.h"
 #include "log/LogConnection.h"
+#include "log/LogRegistry.h"
+#include "base/FileLock.h"
+#include "base/DatabaseError.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -397,6 +402,86 @@ private slots:
         QCOMPARE(callsAndNames(), stored);
     }
 
+    // When another program takes the log just after a change was written, the grid says
+    // that the change is saved and shows it once the log is free; deleted QSOs leave the
+    // grid at once, as they need no read.
+    void logTakenAfterTheChange_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("bulk edit of the marked") << "edit";
+        QTest::newRow("QSL state of the marked") << "qsl";
+        QTest::newRow("delete of the marked") << "delete";
+        QTest::newRow("new QSO saved (F2)") << "new";
+    }
+    void logTakenAfterTheChange()
+    {
+        QFETCH(QString, command);
+        TfrmVelkor &w = mw().w();
+        w.SortLog(fiCALL, false);
+        mw().mark("OK1ABC");
+        mw().mark("G3XYZ");
+        const QString path = mw().fx.dm->LogFileName(QsoTestFixture::Call);
+        const auto texts = [](const LogQuery &q) {
+            QStringList rows;
+            for (int row = 0; row < q.RecordCount(); ++row)
+                rows << q.ValueAt(row, fiCALL).toString() + u' ' + q.ValueAt(row, fiNAME).toString() + u' '
+                            + q.ValueAt(row, fiQSLO).toString();
+            return rows;
+        };
+        const QStringList before = texts(mw().query());
+        LogTakenAfterNextWrite other(path);
+        // The refresh after the change need not wait the seconds it gives another program.
+        const QSqlDatabase db = QSqlDatabase::database(TdmLog::DatabaseName);
+        SetBusyWait(db, false);
+        QStringList expected{MsgChangeSavedLogInUse(path)};
+        if (command == "edit") {
+            bulkEdit({fiNAME, "Changed"});
+        } else if (command == "qsl") {
+            w.actQSLoY->trigger();
+        } else if (command == "new") {
+            m_modals->handle("frmQSO", [](QDialog &dialog) {
+                auto &window = static_cast<TfrmQSO &>(dialog);
+                window.show();
+                if (!QTest::qWaitForWindowActive(&window))
+                    qWarning("QSO window not active");
+                window.edtCall->setFocus();
+                QTest::keyClicks(window.edtCall, "OK1NEW");
+                QTest::keyClick(window.edtCall, Qt::Key_Return, Qt::ControlModifier);
+                window.close();
+                return window.result();
+            });
+            QVERIFY(SendKey(&w, Qt::Key_F2));
+        } else {
+            m_messages->answerNext(mrYes);
+            w.actDeleteQSO->trigger();
+            expected = QStringList{"Opravdu chcete smazat 2 spojení?"};
+        }
+        QVERIFY(other.taken());
+        QCOMPARE(m_messages->texts(), expected);
+        QCOMPARE(mw().model().rowCount(), mw().query().RecordCount());
+        if (command == "delete")
+            QCOMPARE(texts(mw().query()).filter(QRegularExpression("^(OK1ABC|G3XYZ) ")), QStringList());
+        else if (command == "new")
+            QCOMPARE(mw().query().RecordCount(), before.size()); // in the log, not yet in the grid
+        else
+            QCOMPARE(texts(mw().query()), before); // read again only once the log is free
+        // The grid keeps its order, and a retry while the log is held waits for nobody.
+        SetBusyWait(db, true);
+        QCOMPARE(w.SortField(), command == "new" ? fiDAT : fiCALL);
+        QElapsedTimer retry;
+        retry.start();
+        QTest::qWait(2200);
+        QVERIFY(retry.elapsed() < 4000);
+        other.release();
+        LogQuery stored;
+        stored.SetConnectionName(TdmLog::DatabaseName);
+        stored.SetOrderBy(mw().query().OrderBy());
+        stored.Open();
+        QVERIFY(texts(stored) != before);
+        QTRY_COMPARE_WITH_TIMEOUT(texts(mw().query()), texts(stored), 5000);
+        QCOMPARE(m_messages->texts(), expected);
+    }
+
     void deleteWithMarks()
     {
         mw().mark("OK1ABC/P");
@@ -658,11 +743,52 @@ private slots:
         titles->moveSection(titles->visualIndex(callColumn), 0);
         FileDialogs::setNextAnswer(archive);
         m_modals->answer("frmBackUpDlg", mrOk);
+        // Another copy tries the log at every step of the gauge: it stays locked throughout.
+        int attempts = 0;
+        QStringList lockedByOthers;
+        const auto tryLog = connect(frmDialog->pgBar(), &QProgressBar::valueChanged, this, [&](int value) {
+            ++attempts;
+            try {
+                if (LockLog(w.dm().DataDir, QsoTestFixture::Call))
+                    lockedByOthers << QString::number(value);
+            } catch (const EDatabaseError &) {
+            }
+        });
         w.acRestoreLog->trigger();
+        disconnect(tryLog);
+        QVERIFY(attempts >= 3);
+        QCOMPARE(lockedByOthers, QStringList());
         QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->texts().join('|')));
         QVERIFY(w.qLog->Active());
         QCOMPARE(w.dm().UserOptions.GetRSTo(), QString("57"));
         QCOMPARE(titles->visualIndex(callColumn), 0);
+    }
+
+    // An archive of another call sign replaces the open log all the same; the confirmation
+    // says so and names the open log, and only then.
+    void restoreConfirmationNamesAnotherLog()
+    {
+        const QString dataDir = mw().fx.dm->DataDir;
+        CreateLogTable(dataDir + "OK1ABC.db");
+        QVERIFY(QFile::copy(dataDir + QsoTestFixture::Call + ".uf", dataDir + "OK1ABC.uf"));
+        for (const QString call : {QsoTestFixture::Call, QString("OK1ABC")}) {
+            const QString archive = mw().fx.path("Zaloha/" + call + ".z");
+            BackUpLog(call, dataDir, archive);
+            FileDialogs::setNextAnswer(archive);
+            QString warning;
+            m_modals->handle("frmBackUpDlg", [&warning](QDialog &dialog) {
+                dialog.show();
+                auto *label = dialog.findChild<QLabel *>("lblOtherLog");
+                warning = label && label->isVisible() ? label->text() : QString();
+                return int(mrCancel);
+            });
+            mw().w().acRestoreLog->trigger();
+            QCOMPARE(warning, call == QsoTestFixture::Call ? QString()
+                                                           : QString("Záloha patří deníku \"OK1ABC\", ale otevřen je "
+                                                                     "deník \"OK1XYZ\"!\nVšechna spojení deníku "
+                                                                     "\"OK1XYZ\" budou nahrazena spojeními deníku \"OK1ABC\"."));
+        }
+        QCOMPARE(mw().fx.rows().size(), 4);
     }
 
     void restoreCancelledAtTheConfirmation()

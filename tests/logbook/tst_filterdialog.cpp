@@ -294,6 +294,9 @@ private slots:
             QVERIFY(w().FilterOn());
             QCOMPARE(gridCalls(), QStringList{"OK1ABC"});
         }
+        // Read again once the log is free, the grid is still the filtered one.
+        w().RefreshLog(false, true);
+        QCOMPARE(gridCalls(), QStringList{"OK1ABC"});
 
         answerFilter({MakeFilterRow(fiCALL, "=", "OK1*")}, "actVypnout");
         w().actFilter->trigger();

@@ -258,6 +258,43 @@ private slots:
             QCOMPARE(titles->sectionSize(c), before[c]);
     }
 
+    // Every value of the DXCC list and every title shows whole in the grid's font; the
+    // columns are no narrower than their set widths.
+    void valuesShowWhole_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value"); // empty: the column's title
+        QTest::newRow("the longest name") << "NAME" << "United States of America";
+        QTest::newRow("a name with &") << "NAME" << "San Felix & San Ambrosio";
+        QTest::newRow("longitude's title") << "LONGITUDE" << QString();
+        QTest::newRow("latitude's title") << "LATITUDE" << QString();
+        QTest::newRow("UTC offset of twelve and three quarters") << "UTC" << "-12,75";
+        QTest::newRow("UTC offset of five and three quarters") << "UTC" << "-5,75";
+        QTest::newRow("continent's title") << "CONT" << QString();
+    }
+    void valuesShowWhole()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        TfrmList list(*m_fx->dm);
+        list.SetupList(0);
+        const int column = list.model->ColumnOfField(field);
+        QHeaderView *titles = list.grid->horizontalHeader();
+        QVERIFY(titles->sectionSize(column) >= DxccColumnWidths[size_t(column)]);
+        if (value.isEmpty()) {
+            QVERIFY2(titles->sectionSizeHint(column) <= titles->sectionSize(column),
+                     qPrintable(QString::number(titles->sectionSizeHint(column))));
+            return;
+        }
+        int row = 0;
+        while (row < list.model->rowCount() && list.model->index(row, column).data().toString() != value)
+            ++row;
+        QVERIFY2(row < list.model->rowCount(), qPrintable(value));
+        const QAbstractItemView &grid = *list.grid; // the view's own measure of a cell
+        const int cell = grid.sizeHintForIndex(list.model->index(row, column)).width() + 1;
+        QVERIFY2(cell <= titles->sectionSize(column), qPrintable(QString::number(cell)));
+    }
+
     void missingTableRaises()
     {
         QFile::remove(m_fx->path(QStringLiteral("iota.db")));

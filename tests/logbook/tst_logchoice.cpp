@@ -1,6 +1,8 @@
 #include "LogChoiceDialog.h"
 
 #include "log/DmLog.h"
+#include "base/MessageTexts.h"
+#include "log/LogConnection.h"
 #include "FocusKeys.h"
 #include "settings/LogOptions.h"
 #include "ModalScript.h"
@@ -16,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -110,6 +113,7 @@ private slots:
     void deleteOpenLogTurnsCancelIntoExit();
     void deleteRemovesEverySlot();
     void deleteReportsWhatStays();
+    void deleteOfAHeldLogSaysWhy();
     void deleteTouchesNoFileOfAnInvalidName();
     void exitQuestion_data();
     void exitQuestion();
@@ -380,6 +384,29 @@ void TestLogChoice::deleteReportsWhatStays()
     QVERIFY(!QFile::exists(folder.data() + "OK2XYZ.db"));
     QCOMPARE(folder.slotsOnDisk().first(), QString());
     QVERIFY(listed(dialog).isEmpty());
+}
+
+// A log that another program holds is not deleted, and the operator is told why.
+void TestLogChoice::deleteOfAHeldLogSaysWhy()
+{
+    ProgramFolder folder({"OK2XYZ"});
+    folder.makeLog("OK2XYZ");
+    const QString path = folder.data() + "OK2XYZ.db";
+    LogConnection holder(path);
+    QVERIFY(QSqlQuery(holder.database()).exec("BEGIN EXCLUSIVE"));
+    TdmLog dm(folder.path());
+    ScriptedMessages messages;
+    messages.answerNext(mrYes);
+    messages.answerNext(mrYes);
+    MainWindowStub main{dm};
+    TfrmProfile dialog(dm, main.closeLog(), main.openLog());
+    action(&dialog, "actDelete")->trigger();
+    QCOMPARE(messages.texts().size(), 3);
+    QCOMPARE(messages.lastText(), MsgLogInUse(path));
+    QCOMPARE(messages.shown.last().type, mtError);
+    QCOMPARE(folder.dataFiles(), (QStringList{"OK2XYZ.db", "OK2XYZ.uf"}));
+    QCOMPARE(folder.slotsOnDisk().first(), QString("OK2XYZ"));
+    QCOMPARE(listed(dialog), QStringList{"OK2XYZ"});
 }
 
 // A slot of Velkor.ini that names no log ("../OK2XYZ") frees its slot; no file outside

@@ -15,6 +15,7 @@
 
 #include "About.h"
 #include "base/Formats.h"
+#include "base/MessageTexts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QProgressBar>
@@ -317,21 +319,37 @@ private slots:
         QVERIFY(!m_window->actHelpHistory->isEnabled());
     }
 
-    // In the default layout and the font at hand, the widest values of the columns of one
-    // shape fit their cells; a hidden one is as wide when the column menu shows it.
+    // In the default layout of each screen-width class and the font at hand, the widest
+    // values of the columns of one shape fit their cells; a hidden one is as wide when the
+    // column menu shows it.
     void shapedValuesShowWhole_data()
     {
         QTest::addColumn<int>("field");
-        QTest::addColumn<QString>("value");
-        QTest::newRow("IOTA") << int(fiIOTA) << "NA123";
-        QTest::newRow("partner's locator") << int(fiLOCP) << "MM99WW";
-        QTest::newRow("own locator, hidden") << int(fiLOCO) << "MM99WW";
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("widthClass");
+        QTest::addColumn<int>("freqFormat");
+        QTest::newRow("IOTA") << int(fiIOTA) << QVariant("NA123") << "NA123" << 3 << 0;
+        QTest::newRow("partner's locator") << int(fiLOCP) << QVariant("MM99WW") << "MM99WW" << 3 << 0;
+        QTest::newRow("own locator, hidden") << int(fiLOCO) << QVariant("MM99WW") << "MM99WW" << 3 << 0;
+        QTest::newRow("MHz, 2 m") << int(fiFREQ) << QVariant(144.8985) << "144,899" << 3 << 0;
+        QTest::newRow("MHz, 9 cm, narrowest") << int(fiFREQ) << QVariant(3437.7) << "3437,7" << 0 << 0;
+        QTest::newRow("MHz, 4 m, narrowest") << int(fiFREQ) << QVariant(70.239) << "70,239" << 0 << 0;
+        QTest::newRow("MHz, 1.2 mm, to the kHz") << int(fiFREQ) << QVariant(241000.125) << "241000,125" << 1 << 3;
+        QTest::newRow("MHz, 2 m, in tenths") << int(fiFREQ) << QVariant(144.8) << "144,8" << 2 << 5;
     }
     void shapedValuesShowWhole()
     {
         QFETCH(int, field);
-        QFETCH(QString, value);
-        writeOperator();
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        QFETCH(int, widthClass);
+        QFETCH(int, freqFormat);
+        writeOperator([&](TUserOptions &uo) {
+            for (int f = fiDAT; f < LogFieldCount; ++f)
+                uo.SetColumnWidth(LogFieldNames[f], LogColumnWidths[f][widthClass]);
+            uo.SetFreqFormat(freqFormat);
+        });
         TLogRecord r = qso("W1AW", QDate(2007, 1, 1), QTime(10, 0));
         r[field] = value;
         writeQSOs({r});
@@ -341,8 +359,8 @@ private slots:
         const int column = LogTableModel::columnOfField(field);
         if (w.dbgLog->horizontalHeader()->isSectionHidden(column))
             w.ShowHideColumn(field);
-        QCOMPARE(w.logModel()->data(w.logModel()->index(0, column)).toString(), value);
-        QVERIFY(w.dbgLog->columnWidth(column) >= LogColumnWidths[field][3]);
+        QCOMPARE(w.logModel()->data(w.logModel()->index(0, column)).toString(), shown);
+        QVERIFY(w.dbgLog->columnWidth(column) >= LogColumnWidths[field][widthClass]);
         const QAbstractItemView &grid = *w.dbgLog; // the view's own measure of its cells
         QVERIFY2(grid.sizeHintForColumn(column) <= w.dbgLog->columnWidth(column),
                  qPrintable(QString::number(grid.sizeHintForColumn(column))));
@@ -554,6 +572,88 @@ private slots:
         click(fiRSTO);
         QCOMPARE(w.SortField(), int(fiQTH));
         QVERIFY(m_messages->shown.isEmpty());
+
+        // While another program holds the log, the grid keeps its order and everything that
+        // names it; the next refresh still reads that order.
+        const QString path = dataDir() + Call + ".db";
+        {
+            LogConnection holder(path);
+            QVERIFY(QSqlQuery(holder.database()).exec("BEGIN EXCLUSIVE"));
+            click(fiCALL);
+        }
+        QCOMPARE(m_messages->texts(), QStringList{MsgLogInUse(path)});
+        QCOMPARE(w.SortField(), int(fiQTH));
+        QVERIFY(w.actSortByQTH->isChecked());
+        QCOMPARE(titleColour(fiQTH), QColor(198, 211, 239));
+        w.RefreshLog(false, true);
+        LogQuery byQth;
+        byQth.SetConnectionName(TdmLog::DatabaseName);
+        byQth.SetOrderBy(LogQuery::SortOrderFor(fiQTH));
+        byQth.Open();
+        QCOMPARE(w.qLog->RecordCount(), byQth.RecordCount());
+        for (int row = 0; row < byQth.RecordCount(); ++row)
+            QCOMPARE(w.qLog->IdAt(row), byQth.IdAt(row));
+    }
+
+    // A click on a title puts names and places in the order a Czech reader expects, also
+    // under a filter, and after a QSO saved into the sorted log.
+    void titleClickSortsInCzechOrder_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::addColumn<QString>("filter");
+        const QStringList names{"Bruce", "Čeněk", "Ďurďa", "Ľubomír", "Ôsková", "Øyvind", "Šťastný", "Taro"};
+        QTest::newRow("names") << int(fiNAME) << names << QString();
+        QTest::newRow("names, filtered") << int(fiNAME) << names << "CALL LIKE 'OK%'";
+        QTest::newRow("places") << int(fiQTH)
+                                << QStringList{"brno", "Brno", "Hradec", "Cheb", "Chomutov", "Rokycany", "Říčany",
+                                               "Zlín", "Žatec"}
+                                << QString();
+        QTest::newRow("awards") << int(fiAWARD) << QStringList{"CS-100", "ČS-100", "ZS-1", "ŽS-1"} << QString();
+    }
+    void titleClickSortsInCzechOrder()
+    {
+        QFETCH(int, field);
+        QFETCH(QStringList, sorted);
+        QFETCH(QString, filter);
+        writeOperator();
+        QStringList shuffled = sorted;
+        std::reverse(shuffled.begin(), shuffled.end());
+        std::rotate(shuffled.begin(), shuffled.begin() + 2, shuffled.end());
+        QList<TLogRecord> records;
+        for (int i = 0; i < shuffled.size(); ++i) {
+            TLogRecord r = qso(QStringLiteral("OK1A%1").arg(QChar('A' + i)), QDate(2007, 1, 1).addDays(i), QTime(10, 0));
+            r[field] = shuffled[i];
+            records << r;
+        }
+        writeQSOs(records);
+        openWindow();
+        TfrmVelkor &w = *m_window;
+        w.OpenLog(Call);
+        if (!filter.isEmpty()) {
+            w.FFilterLines = QStringList{filter};
+            w.actFilter->setChecked(true);
+        }
+        const int column = LogTableModel::columnOfField(field);
+        QHeaderView *titles = w.dbgLog->horizontalHeader();
+        titles->setSectionHidden(column, false);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
+        QCOMPARE(w.SortField(), field);
+        const auto shown = [&w, column] {
+            QStringList texts;
+            for (int row = 0; row < w.logModel()->rowCount(); ++row)
+                texts << w.logModel()->index(row, column).data().toString();
+            return texts;
+        };
+        QCOMPARE(shown(), sorted);
+        // A QSO saved later takes its place in the same order.
+        TLogRecord later = qso("OK1ZZ", QDate(2008, 1, 1), QTime(10, 0));
+        later[field] = sorted[1];
+        const qint64 id = writeQSOs({later}).first();
+        w.RefreshLog(false, true, {id});
+        sorted.insert(2, sorted[1]);
+        QCOMPARE(shown(), sorted);
     }
 
     void columnLayoutSurvivesReopening()

@@ -281,6 +281,19 @@ private slots:
                  QStringList{TProgramStart::NoInstanceLockText(m_dir->path() + "/plain/home/.velkor-runtime")});
     }
 
+    // A lock file that may not be opened is named, with what to do about it.
+    void lockFileThatCannotBeOpenedIsNamed()
+    {
+        TProgramStart start(m_appDir, {}, lockDir());
+        const QString lockFile = start.Instance()->lockFilePath();
+        QVERIFY(QFile::link(m_dir->path() + "/elsewhere", lockFile));
+        QCOMPARE(start.Start(), TProgramStart::osNoInstanceLock);
+        QCOMPARE(m_messages->shown.size(), 1);
+        const QString text = m_messages->texts().first();
+        QVERIFY2(text.contains(u'"' + lockFile + u'"') && text.contains(u"smažte"), qPrintable(text));
+        QVERIFY(QFileInfo(lockFile).isSymLink());
+    }
+
     void missingSettingsFileStopsTheStart()
     {
         TProgramStart start(m_appDir, {}, lockDir());

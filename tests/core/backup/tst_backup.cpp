@@ -19,10 +19,13 @@
 #include <zlib.h>
 
 #include <bit>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
+
+#include <sys/resource.h>
 
 // Archives are also built here, field by field, so that the tests check the file
 // layout itself and can make archives that the program would never write.
@@ -429,6 +432,57 @@ private slots:
         holder.close();
         RestoreLog(Call, m_data, m_temp, m_archive);
         QCOMPARE(callsIn(m_log), QStringList({"OK2XYZ", "DL1AAA", "G4BBB"}));
+    }
+
+    // The restore builds the new log in the temporary folder: a folder that is read-only or
+    // full is told as such, not as a bad archive, and the log stays as it was.
+    void restoreIntoAnUnwritableTemporaryFolder_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("read-only") << false;
+        QTest::newRow("full") << true;
+    }
+    void restoreIntoAnUnwritableTemporaryFolder()
+    {
+        QFETCH(bool, full);
+        {
+            // A log without its indexes makes a smaller archived table than the new log the
+            // restore builds of it: a file-size limit between the two lets the extraction
+            // pass and fills the disk, as it were, under the new log.
+            LogConnection connection(m_log);
+            QStringList calls;
+            for (int i = 0; i < 3000; ++i)
+                calls << QStringLiteral("OK%1AB").arg(i);
+            insertQsos(connection.database(), calls);
+            QSqlQuery q(connection.database());
+            QVERIFY(q.exec("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+            QStringList indexes;
+            while (q.next())
+                indexes << q.value(0).toString();
+            QVERIFY(!indexes.isEmpty());
+            for (const QString &index : indexes)
+                QVERIFY(q.exec("DROP INDEX \"" + index + "\""));
+            QVERIFY(q.exec("VACUUM"));
+        }
+        BackUpLog(Call, m_data, m_archive);
+        const QByteArray content = ReadTestFile(m_log);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        if (full) {
+            rlimit limited = saved;
+            limited.rlim_cur = rlim_t(content.size()) + 1000; // not on a page's edge
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        } else {
+            QVERIFY(QFile::setPermissions(m_temp, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QString text = restoreFailure(m_archive);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        QFile::setPermissions(m_temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(text, full ? MsgTempFolderFull(m_temp) : MsgTempFolderReadOnly(m_temp));
+        QCOMPARE(ReadTestFile(m_log), content);
+        QCOMPARE(tempFiles(), QStringList());
     }
 
     // IDs of QSOs deleted before the backup are not given to new QSOs after a restore.

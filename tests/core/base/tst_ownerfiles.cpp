@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,8 +182,14 @@ private slots:
         QVERIFY(CreateOwnerOnlyFile(path("new")));
         QCOMPARE(modeOf(path("new")), 0600);
         QCOMPARE(QFileInfo(path("new")).size(), 0);
-        QVERIFY(!CreateOwnerOnlyFile(path("new")));
-        QVERIFY(!CreateOwnerOnlyFile(path("missing/new")));
+        // The caller tells a full disk from the rest by the system's error number.
+        int systemError = 0;
+        QVERIFY(!CreateOwnerOnlyFile(path("new"), &systemError));
+        QCOMPARE(systemError, EEXIST);
+        QVERIFY(!CreateOwnerOnlyFile(path("missing/new"), &systemError));
+        QCOMPARE(systemError, ENOENT);
+        QVERIFY(CreateOwnerOnlyFile(path("other"), &systemError));
+        QCOMPARE(systemError, 0);
         QVERIFY(!MakeOwnerOnlyPath(path("new/below")));
     }
 

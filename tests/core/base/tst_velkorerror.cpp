@@ -82,13 +82,22 @@ private slots:
             << 13 << "/tmp/V/_Temp.db" << "V dočasném adresáři \"/tmp/V\" není dost místa na disku!";
         QTest::newRow("damaged") << 11 << log << "Chyba!\n" + MsgNotALog(log);
         QTest::newRow("input/output") << 10 << log << "Chyba!\n(chyba databáze 10)";
+        // A file of the program's own in its temporary folder, whatever its name (the
+        // restore's new log): the folder is named, never as a log.
+        const QString restored = "/tmp/V/BackUp.restored";
+        QTest::newRow("own file, folder full") << -13 << restored << MsgTempFolderFull("/tmp/V");
+        QTest::newRow("own file, folder read-only") << -8 << restored << MsgTempFolderReadOnly("/tmp/V");
+        QTest::newRow("own file, held") << -5 << restored << MsgTempFolderInUse("/tmp/V");
     }
     void sqliteFailuresAreToldByKind()
     {
-        QFETCH(int, code);
+        QFETCH(int, code); // below 0: of a file of the program's own
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(SqliteFailure(code, path, "Chyba!").message(), expected);
+        if (code < 0)
+            QCOMPARE(TemporaryFileFailureText(SqliteFailureKind(-code), path, "Chyba!"), expected);
+        else
+            QCOMPARE(SqliteFailure(code, path, "Chyba!").message(), expected);
     }
 };
 

@@ -1,7 +1,11 @@
 #include "backup/BackUp.h"
 #include "base/DatabaseError.h"
 #include "base/MessageTexts.h"
+#include "ChildProcess.h"
 #include "log/DmLog.h"
+#include "log/LogRegistry.h"
+#include "system/LocalEndpoint.h"
+#include "system/SingleInstance.h"
 #include "log/LogQuery.h"
 #include "log/LogTable.h"
 #include "TestFiles.h"
@@ -365,6 +369,61 @@ private slots:
         QCOMPARE(ReadTestFile(path), content);
         QVERIFY(q.exec("ROLLBACK"));
         QVERIFY(LogTable(TdmLog::DatabaseName).Insert(r) > 0);
+    }
+
+    // A disk with no room left (a small file system of a child's own): the program starts
+    // once, the log opens and keeps other copies out, and a write says the disk is full.
+    void logOnAFullDisk_data()
+    {
+        QTest::addColumn<bool>("noInode");
+        QTest::newRow("no byte free") << false;
+        QTest::newRow("no inode free") << true;
+    }
+    void logOnAFullDisk()
+    {
+        QFETCH(bool, noInode);
+        const QString app = m_app->path();
+        const QString endpoints = m_temp->path() + "/ep-";
+        const auto kindOf = [](const std::function<void()> &write) {
+            try {
+                write();
+                return -1;
+            } catch (const EDatabaseError &e) {
+                return int(e.kind());
+            }
+        };
+        const int result = RunInChild([&] {
+            if (!MountSmallFileSystem(app))
+                return ChildCannotBeSetUp;
+            TLocalEndpoint::setNamePrefix(endpoints);
+            TdmLog dm(app);
+            const QString path = dm.LogFileName("OK1ABC");
+            if (!QDir().mkpath(dm.DataDir) || !QDir().mkpath(app + "/run"))
+                return 10;
+            CreateLogTable(path);
+            if (!FillFileSystem(dm.DataDir, noInode))
+                return 11;
+            TSingleInstance instance(app + "/run");
+            if (!instance.tryAcquire() || TSingleInstance(app + "/run").tryAcquire())
+                return 12;
+            if (kindOf([&] { dm.OpenDatabase("OK1ABC"); }) != -1)
+                return 13;
+            if (kindOf([&] { LockLog(dm.DataDir, "OK1ABC"); }) != int(TDatabaseFailure::Busy))
+                return 14;
+            TLogRecord r;
+            r[fiCALL] = "DL1AA";
+            try {
+                LogTable(TdmLog::DatabaseName).Insert(r);
+                return 15;
+            } catch (const EDatabaseError &e) {
+                if (e.message() != MsgLogDiskFull(path))
+                    return 16;
+            }
+            return kindOf([&] { CreateLogTable(dm.LogFileName("OK2NEW")); }) == int(TDatabaseFailure::Full) ? 0 : 17;
+        });
+        if (result == ChildCannotBeSetUp)
+            QSKIP("no file system of its own can be mounted here");
+        QCOMPARE(result, 0);
     }
 
     void destructionClosesTheDatabase()

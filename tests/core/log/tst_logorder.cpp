@@ -3,6 +3,7 @@
 // must give exactly the IDs that SQLite gives, on values of every storage class, NULLs,
 // empty texts, accents, characters beyond U+FFFF and ties in every key.
 
+#include "base/CzechOrder.h"
 #include "base/DatabaseError.h"
 #include "log/LogOrder.h"
 #include "log/LogQuery.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <numeric>
+#include <string>
 #include <tuple>
 
 namespace
@@ -180,6 +182,28 @@ private slots:
         std::stable_sort(order.begin(), order.end(),
                          [&](int a, int b) { return CompareSqlValues(byIndex[a], byIndex[b]) < 0; });
         QCOMPARE(order, expected);
+    }
+
+    // A large number of different texts is ranked in parts on several processors and the
+    // parts merged: every rank is given once and the ranks follow the collation, pair by pair.
+    void manyTextsRankedInCzechOrder()
+    {
+        const char *starts[] = {"Čeněk", "cena", "Chalupa", "hora", "Řehoř", "rak",
+                                "Šťastný", "sůl", "Žatec", "zed", "Adam", "ádam"};
+        std::vector<std::string> texts;
+        for (int i = 0; i < 120000; ++i)
+            texts.push_back(std::string(starts[i % 12]) + std::to_string(qint64(i) * 7919 % 1000003));
+        const std::vector<quint32> ranks = CzechRanks(std::vector<std::string_view>(texts.begin(), texts.end()));
+        QCOMPARE(ranks.size(), texts.size());
+        std::vector<QString> byRank(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            QVERIFY(ranks[i] < texts.size() && byRank[ranks[i]].isEmpty());
+            byRank[ranks[i]] = QString::fromStdString(texts[i]);
+        }
+        for (size_t i = 1; i < byRank.size(); ++i)
+            QVERIFY2(CompareCzech(byRank[i - 1], byRank[i]) < 0, qPrintable(byRank[i - 1] + " > " + byRank[i]));
+        QCOMPARE(CompareCzech("Hradec", "Cheb"), -1);
+        QCOMPARE(CompareCzech("Cyril", "Čermák"), -1);
     }
 
     void sortCommandsGiveSqlitesOrder_data()

@@ -744,6 +744,49 @@ private slots:
         }
     }
 
+    // While another program holds the log, a refresh fails as busy at once (the query does
+    // not wait) and leaves the list as it was, every row still shown from what was read;
+    // deleted rows go without a read.
+    void heldLogLeavesTheListTrue_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("refresh of changed rows") << false;
+        QTest::newRow("removal of deleted rows") << true;
+    }
+    void heldLogLeavesTheListTrue()
+    {
+        QFETCH(bool, deleting);
+        LogQuery q;
+        openQuery(q, {"CALL"});
+        QStringList expected = calls(q);
+        const QList<qint64> changed{m_ids[1], m_ids[3]}; // DL1A and G3X, the first two
+        LogTable table(m_log->connectionName());
+        if (deleting) {
+            QCOMPARE(table.Delete(changed), 2);
+            expected = expected.mid(2);
+        } else {
+            QCOMPARE(table.SetFieldValue({m_ids[1]}, fiCALL, "ZZ9Z"), 1);
+        }
+        LogConnection holder(m_log->path());
+        QVERIFY(QSqlQuery(holder.database()).exec("BEGIN EXCLUSIVE"));
+        SetBusyWait(m_log->database(), false);
+        try {
+            deleting ? q.RemoveRows(changed) : q.RefreshRows(changed);
+            QVERIFY(deleting);
+        } catch (const EDatabaseError &e) {
+            QVERIFY(!deleting && e.kind() == TDatabaseFailure::Busy);
+        }
+        QVERIFY(q.Active());
+        QCOMPARE(calls(q), expected); // a read of the held log would raise
+        for (int row = 0; row < q.RecordCount(); ++row)
+            QCOMPARE(q.RowOfId(q.IdAt(row)), row);
+        holder.close();
+        q.RefreshRows(deleting ? QList<qint64>{} : changed);
+        LogQuery fresh;
+        openQuery(fresh, {"CALL"});
+        QCOMPARE(calls(q), calls(fresh));
+    }
+
     // A damaged part of the file: views read its rows as empty but for the ID, and the
     // failure is announced once, later; the reads of operations raise for those rows.
     void viewReadsOfADamagedPage()

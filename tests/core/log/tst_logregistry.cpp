@@ -1,4 +1,6 @@
+#include "ChildProcess.h"
 #include "base/DatabaseError.h"
+#include "base/FileUtils.h"
 #include "base/MessageTexts.h"
 #include "log/LogConnection.h"
 #include "TestFiles.h"
@@ -11,10 +13,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
+#include "base/FileLock.h"
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Creating and deleting logs without any window: Velkor.ini's slots and the files in
 // the data folder of a temporary program folder.
@@ -178,23 +183,32 @@ private slots:
     void createUndoesWhenTheTableCannotBeMade_data()
     {
         QTest::addColumn<bool>("held");
-        QTest::newRow("a folder in the table's place") << false;
-        QTest::newRow("a log held by another program") << true;
+        QTest::addColumn<bool>("otherCopy");
+        QTest::newRow("a folder in the table's place") << false << false;
+        QTest::newRow("a log held by another program") << true << false;
+        QTest::newRow("a log open in another copy of the program") << true << true;
     }
     void createUndoesWhenTheTableCannotBeMade()
     {
         QFETCH(bool, held);
+        QFETCH(bool, otherCopy);
         writeIni({});
         TLogOptions logs;
         logs.Load(m_ini);
         const QString table = m_data + "DL1AAA.db";
         LogConnection holder;
+        std::unique_ptr<TFileLock> copy;
         if (held) {
             QVERIFY(QDir().mkpath(m_data));
             CreateLogTable(table);
             QVERIFY(WriteTestFile(m_data + "DL1AAA.uf", "[User]\nCall=DL1AAA\n"));
-            holder.open(table);
-            QVERIFY(QSqlQuery(holder.database()).exec("BEGIN EXCLUSIVE"));
+            if (otherCopy) {
+                copy = LockLog(m_data, "DL1AAA");
+                QVERIFY(copy);
+            } else {
+                holder.open(table);
+                QVERIFY(QSqlQuery(holder.database()).exec("BEGIN EXCLUSIVE"));
+            }
         } else {
             QVERIFY(QDir().mkpath(table)); // a folder in the table's place
         }
@@ -236,20 +250,26 @@ private slots:
     void deleteLeavesAHeldLogWhole_data()
     {
         QTest::addColumn<bool>("otherCopy");
-        QTest::newRow("open in another copy of the program") << true;
-        QTest::newRow("held by another program") << false;
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("open in another copy of the program") << true << false;
+        QTest::newRow("held by another program") << false << false;
+        // Root may remove files there all the same.
+        QTest::newRow("open in another copy, read-only data folder") << true << true;
     }
 
     void deleteLeavesAHeldLogWhole()
     {
         QFETCH(bool, otherCopy);
+        QFETCH(bool, readOnlyFolder);
         writeIni({"OK1ABC"});
         QVERIFY(QDir().mkpath(m_data));
         const QString table = m_data + "OK1ABC.db";
         CreateLogTable(table);
         QVERIFY(WriteTestFile(m_data + "OK1ABC.uf", "[User]\nCall=OK1ABC\n"));
+        if (readOnlyFolder)
+            QVERIFY(QFile::setPermissions(m_data, QFile::ReadOwner | QFile::ExeOwner));
         LogConnection holder;
-        std::unique_ptr<QLockFile> copy;
+        std::unique_ptr<TFileLock> copy;
         if (otherCopy) {
             copy = LockLog(m_data, "OK1ABC");
             QVERIFY(copy);
@@ -268,6 +288,47 @@ private slots:
         }
         QCOMPARE(dataFiles(), files);
         QCOMPARE(slotsOnDisk().first(), QString("OK1ABC"));
+        QVERIFY(QFile::setPermissions(m_data, OwnerOnlyFolder));
+        if (readOnlyFolder) {
+            // A copy that may make the lock file meets the log locked in its place.
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, LockLog(m_data, "OK1ABC"));
+            QCOMPARE(dataFiles(), files);
+        }
+    }
+
+    // A lock file that may not be opened is named, with what to do; waiting would not help.
+    void lockFileThatCannotBeOpenedIsNamed_data()
+    {
+        QTest::addColumn<bool>("othersFile");
+        QTest::newRow("a symbolic link") << false;
+        QTest::newRow("another user's, unreadable") << true;
+    }
+    void lockFileThatCannotBeOpenedIsNamed()
+    {
+        QFETCH(bool, othersFile);
+        if (othersFile && ::geteuid() != 0)
+            QSKIP("a file of another user can only be made by root");
+        const QString lockFile = m_data + "OK1ABC.lock";
+        QVERIFY(QDir().mkpath(m_data));
+        if (othersFile) {
+            QVERIFY(WriteTestFile(lockFile, {}) && QFile::setPermissions(lockFile, QFile::ReadOwner));
+            QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0711), 0);
+            QCOMPARE(::chown(QFile::encodeName(m_data).constData(), NobodyId, NobodyId), 0);
+        } else {
+            QVERIFY(QFile::link(m_dir->filePath("elsewhere"), lockFile));
+        }
+        QCOMPARE(RunInChild([&] {
+                     if (othersFile && (::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0))
+                         return 9;
+                     try {
+                         LockLog(m_data, "OK1ABC");
+                         return 1;
+                     } catch (const EDatabaseError &e) {
+                         const bool named = e.message().contains(u'"' + lockFile + u'"') && e.message().contains(u"smažte");
+                         return e.kind() != TDatabaseFailure::Busy && !e.message().contains(u"později") && named ? 0 : 2;
+                     }
+                 }),
+                 0);
     }
 
     void deleteGoesOnWhenVelkorIniCannotBeSaved()

@@ -1,20 +1,57 @@
+#include "ChildProcess.h"
+#include "TestFiles.h"
+#include "base/DatabaseError.h"
+#include "base/FileLock.h"
+#include "log/LogRegistry.h"
 #include "system/LocalEndpoint.h"
 #include "system/SingleInstance.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace
+{
+
+const QString Call = QStringLiteral("OK1ABC");
+
+// Takes both locks as a start of the program does and keeps them for the life of the
+// process: 0 when both are taken, 1 when another copy runs, 2 when it has the log open.
+int takeBothLocks(const QString &dir)
+{
+    auto *instance = new TSingleInstance(dir);
+    if (!instance->tryAcquire())
+        return 1;
+    try {
+        return LockLog(dir + "/Data/", Call).release() ? 0 : 3;
+    } catch (const EDatabaseError &e) {
+        return e.kind() == TDatabaseFailure::Busy ? 2 : 4;
+    }
+}
+
+} // namespace
 
 class TestSingleInstance : public QObject
 {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
+
+    // A folder of the user's own for an instance lock, with a data folder in it.
+    QString freshFolder(const QString &name)
+    {
+        const QString dir = m_dir.path() + '/' + QString(name).replace(' ', '-');
+        return QDir().mkpath(dir + "/Data") && ::chmod(QFile::encodeName(dir).constData(), 0700) == 0 ? dir : QString();
+    }
 
     // Leaves a lock behind as a program that crashed does: a child process takes the
     // lock and ends without giving it back.
@@ -84,6 +121,89 @@ private slots:
         QSignalSpy raised(&instance, &TSingleInstance::raiseRequested);
         QVERIFY(TSingleInstance(m_dir.path()).requestRaise());
         QCOMPARE(raised.count(), 1);
+    }
+
+    // Whatever a lock file holds and whoever made it, only a live copy's lock keeps the
+    // next start out, also an hour later; the file goes when that copy gives the lock back.
+    void leftoverLockFilesKeepNoStartOut_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("othersFile"); // root's, readable; the user is nobody
+        const QByteArray live = QByteArray::number(::getpid()) + "\ntst_singleinstance\n" +
+                                QSysInfo::machineHostName().toUtf8() + '\n';
+        QTest::newRow("empty (a power cut)") << QByteArray() << false;
+        QTest::newRow("other text") << QByteArray("73 de OK1ABC\n") << false;
+        QTest::newRow("from another computer") << QByteArray("4242\nvelkor\nham-shack-pc\n") << false;
+        QTest::newRow("naming a live process") << live << false;
+        QTest::newRow("another user's") << live << true;
+    }
+    void leftoverLockFilesKeepNoStartOut()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, othersFile);
+        if (othersFile && ::geteuid() != 0)
+            QSKIP("a file of another user can only be made by root");
+        const QString dir = freshFolder(QTest::currentDataTag());
+        const uint user = othersFile ? NobodyId : ::getuid();
+        const QString instanceLock = dir + QStringLiteral("/velkor-%1.lock").arg(user);
+        const QString logLock = dir + "/Data/" + Call + ".lock";
+        QVERIFY(WriteTestFile(instanceLock, content) && WriteTestFile(logLock, content));
+        if (othersFile) {
+            QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0711), 0);
+            for (const QString &folder : {dir, dir + "/Data"})
+                QCOMPARE(::chown(QFile::encodeName(folder).constData(), NobodyId, NobodyId), 0);
+            QCOMPARE(RunInChild([&] { return ::setgid(NobodyId) || ::setuid(NobodyId) ? 9 : takeBothLocks(dir); }), 0);
+            return;
+        }
+        TSingleInstance instance(dir);
+        QVERIFY(instance.tryAcquire());
+        const std::unique_ptr<TFileLock> log = LockLog(dir + "/Data/", Call);
+        QVERIFY(log && log->isLocked());
+        QCOMPARE(RunInChild([&] { return takeBothLocks(dir); }), 1);
+        instance.release();
+        QVERIFY(!QFile::exists(instanceLock));
+        QCOMPARE(RunInChild([&] { return takeBothLocks(dir); }), 2);
+        log->unlock();
+        QVERIFY(!QFile::exists(logLock));
+    }
+
+    // In a sandbox every start is process 1: a killed copy's files name the very process id
+    // of the next start, and keep it out no longer.
+    void copyKilledInAPidNamespaceLeavesNoLock()
+    {
+        const QString dir = freshFolder("sandbox");
+        const int killed = RunInPidNamespace([&] { return takeBothLocks(dir); }, true);
+        if (killed == ChildCannotBeSetUp)
+            QSKIP("no PID namespace can be made here");
+        QCOMPARE(killed, 0);
+        QVERIFY(QFile::exists(TSingleInstance(dir).lockFilePath()));
+        QVERIFY(QFile::exists(dir + "/Data/" + Call + ".lock"));
+        QCOMPARE(RunInPidNamespace([&] { return takeBothLocks(dir); }, false), 0);
+    }
+
+    // Neither the run time nor the age of the files lets another copy in.
+    void liveCopyKeepsOthersOutAfterMinutes()
+    {
+        const QString dir = freshFolder("live");
+        TSingleInstance instance(dir);
+        QVERIFY(instance.tryAcquire());
+        const std::unique_ptr<TFileLock> log = LockLog(dir + "/Data/", Call);
+        QTest::qSleep(40 * 1000);
+        for (const QString &path : {instance.lockFilePath(), dir + "/Data/" + Call + ".lock"}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(RunInChild([&] {
+                     try {
+                         LockLog(dir + "/Data/", Call); // from another home folder
+                         return 0;
+                     } catch (const EDatabaseError &e) {
+                         return e.kind() == TDatabaseFailure::Busy ? 2 : 4;
+                     }
+                 }),
+                 2);
+        QCOMPARE(RunInChild([&] { return takeBothLocks(dir); }), 1);
     }
 
     void lockThatCannotBeCreatedIsToldApart()

@@ -65,6 +65,8 @@ private slots:
     void shortRecordBytes();
     void shortRecordMessages_data();
     void shortRecordMessages();
+    void lostLettersNamed_data();
+    void lostLettersNamed();
     void marksSelectRowsInListOrder();
     void progress_data();
     void progress();
@@ -210,6 +212,52 @@ void TestExportAdif::shortRecordMessages()
     const QString file = fx.path("msg.adi");
     ExportADIFShort(fx.open(), {}, message, {}, file);
     QCOMPARE(ReadTestFile(file).count(field), 3);
+}
+
+// Every text export counts the QSOs that lose letters Windows-1250 lacks, from the fields
+// that form writes, and names the first few, each lost letter once.
+void TestExportAdif::lostLettersNamed_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QList<QVariantMap>>("qsos");
+    QTest::addColumn<QStringList>("named"); // after the two lines of text and a blank one
+
+    QList<QVariantMap> seven;
+    for (const char *qth : {"Tromsø", "Brno", "Ørsta", "Åsen", "Muñoz", "João", "Sigurður", "Þór"})
+        seven << QVariantMap{{"CALL", QStringLiteral("LA%1A").arg(seven.size())}, {"QTH", qth}};
+    QTest::newRow("ADIF, seven QSOs, five named")
+        << "adif" << seven
+        << QStringList{"LA0A 03.02.2007 07:05: ø", "LA2A 03.02.2007 07:05: Ø", "LA3A 03.02.2007 07:05: Å",
+                       "LA4A 03.02.2007 07:05: ñ", "LA5A 03.02.2007 07:05: ã", "a další QSO (2)"};
+    QTest::newRow("eQSL, a name the form does not write, the QSL message")
+        << "eqsl" << QList<QVariantMap>{{{"NAME", "Øyvind"}, {"RSTO", "5ñ9"}}} << QStringList{"OK1ABC 03.02.2007 07:05: å, ñ"};
+    QTest::newRow("CSV, several fields, a sign outside the basic plane")
+        << "csv" << QList<QVariantMap>{{{"NAME", "Åse Øyvind"}, {"QTH", "Ørsta Å"}, {"NOTE", "73 😀😀"}}}
+        << QStringList{"OK1ABC 03.02.2007 07:05: Å, Ø, 😀"};
+}
+
+void TestExportAdif::lostLettersNamed()
+{
+    QFETCH(QString, form);
+    QFETCH(QList<QVariantMap>, qsos);
+    QFETCH(QStringList, named);
+    ExportFixture fx;
+    for (const QVariantMap &values : qsos)
+        fx.add(ExportFixture::qso(values));
+    const QString file = fx.path("lost");
+    LogQuery &query = fx.open();
+    const TExportLostLetters lost = form == u"adif"   ? ExportADIF(query, {}, file, {})
+                                    : form == u"eqsl" ? ExportADIFShort(query, {}, "Takk, Håkon", {}, file)
+                                                      : ExportCSV(query, {}, file, {});
+    const QStringList lines = lost.Message().split(u'\n');
+    QCOMPARE(lines.mid(3), named);
+    // As many records of the file hold a "?" as QSOs are counted.
+    const QByteArray data = ReadTestFile(file);
+    int withMark = 0;
+    for (qsizetype from = 0, end = 0; (end = data.indexOf(form == u"csv" ? "\r\n" : "<eor>", from)) >= 0; from = end + 1)
+        withMark += data.sliced(from, end - from).contains('?');
+    QCOMPARE(lost.Count(), withMark);
+    QCOMPARE(lines.value(1), withMark ? QStringLiteral("Počet QSO se ztracenými znaky: %1").arg(withMark) : QString());
 }
 
 void TestExportAdif::marksSelectRowsInListOrder()

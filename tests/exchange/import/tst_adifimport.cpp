@@ -111,7 +111,8 @@ private slots:
                                                        {"NAME_INTL", AdifTag::NAME_INTL},
                                                        {"QTH_INTL", AdifTag::QTH_INTL},
                                                        {"COMMENT_INTL", AdifTag::COMMENT_INTL},
-                                                       {"NOTES_INTL", AdifTag::NOTES_INTL}};
+                                                       {"NOTES_INTL", AdifTag::NOTES_INTL},
+                                                       {"EQSL_QSL_RCVD", AdifTag::EQSL_QSL_RCVD}};
         for (const auto &[name, hash] : tags)
             QTest::newRow(name) << QByteArray(name) << hash;
     }
@@ -225,6 +226,10 @@ private slots:
         QTest::newRow("QSL_RCVD Y") << none << tag("QSL_RCVD", "Y") << int(fiQSLP) << QVariant(1) << none;
         QTest::newRow("QSL_RCVD R") << none << tag("QSL_RCVD", "R") << int(fiQSLP) << QVariant(0) << none;
         QTest::newRow("EQSL_RCVD y") << none << tag("EQSL_RCVD", "y") << int(fiEQSLP) << QVariant(1) << none;
+        QTest::newRow("EQSL_QSL_RCVD Y (ADIF 3)")
+            << none << tag("EQSL_QSL_RCVD", "Y") << int(fiEQSLP) << QVariant(1) << none;
+        QTest::newRow("EQSL_RCVD N beside EQSL_QSL_RCVD Y")
+            << none << tag("EQSL_RCVD", "N") + tag("EQSL_QSL_RCVD", "Y") << int(fiEQSLP) << QVariant(1) << none;
         QTest::newRow("QSL_VIA") << none << tag("QSL_VIA", "OK1XYZ") << int(fiQSLVIA) << QVariant("OK1XYZ")
                                  << none;
         QTest::newRow("FREQ gives band") << none << QByteArray() << int(fiBAND) << QVariant(6) << none;
@@ -246,6 +251,9 @@ private slots:
         QTest::newRow("FREQ letters")
             << QStringList{"FREQ"} << tag("FREQ", "14.0x5") << int(fiFREQ) << QVariant(0.0)
             << QStringList{"Neplatná frekvence \"14.0x5\"!", "Frekvence musí být zadána!"};
+        QTest::newRow("FREQ negative")
+            << QStringList{"FREQ"} << tag("FREQ", "-14.025") << int(fiFREQ) << QVariant(0.0)
+            << QStringList{"Neplatná frekvence \"-14.025\"!", "Frekvence musí být zadána!"};
         QTest::newRow("FREQ 0") << QStringList{"FREQ"} << tag("FREQ", "0") << int(fiFREQ) << QVariant(0.0)
                                 << QStringList{"Frekvence musí být zadána!"};
         QTest::newRow("unknown mode")
@@ -257,6 +265,18 @@ private slots:
                                              << int(fiMODE) << QVariant(7) << none;
         QTest::newRow("SUBMODE outside the table")
             << QStringList{"MODE"} << tag("MODE", "MFSK") + tag("SUBMODE", "FT4") << int(fiMODE) << QVariant(13) << none;
+        QTest::newRow("MODE CHIP with SUBMODE CHIP64")
+            << QStringList{"MODE"} << tag("MODE", "CHIP") + tag("SUBMODE", "CHIP64") << int(fiMODE) << QVariant(25)
+            << none;
+        QTest::newRow("SUBMODE CHIP128 before MODE CHIP")
+            << QStringList{"MODE"} << tag("SUBMODE", "CHIP128") + tag("MODE", "CHIP") << int(fiMODE) << QVariant(26)
+            << none;
+        QTest::newRow("MODE CHIP, a bad locator, then SUBMODE CHIP64")
+            << QStringList{"MODE"} << tag("MODE", "CHIP") + tag("GRIDSQUARE", "ZZ99") + tag("SUBMODE", "CHIP64")
+            << int(fiMODE) << QVariant(25) << QStringList{"Neplatný lokátor \"ZZ99MM\"!"};
+        QTest::newRow("MODE and SUBMODE both unknown")
+            << QStringList{"MODE"} << tag("MODE", "CHIP") + tag("SUBMODE", "CHIP32") << int(fiMODE) << QVariant(0)
+            << QStringList{"Neplatný mód \"CHIP\"!", "Mód musí být zadán!"};
         QTest::newRow("mode alias usb")
             << QStringList{"MODE"} << tag("MODE", "usb") << int(fiMODE) << QVariant(2) << none;
         QTest::newRow("SSB RSTo default")
@@ -373,9 +393,14 @@ private slots:
         else
             QCOMPARE(r[field].toString(), expected.toString());
         QStringList shown;
-        for (const QString &line : withoutNumbers(im.messages()))
-            shown << (line.startsWith(QStringLiteral("Chyba: ")) ? line.mid(7) : line);
+        int errors = 0;
+        for (const QString &line : withoutNumbers(im.messages())) {
+            const bool error = line.startsWith(QStringLiteral("Chyba: "));
+            errors += error;
+            shown << (error ? line.mid(7) : line);
+        }
         QCOMPARE(shown, messages);
+        QCOMPARE(im.staging->Errors, errors);
     }
 
     void completionFillsEveryField()
@@ -919,13 +944,14 @@ private slots:
         im.read(baseRecord({"FREQ"}) + tag("FREQ", text) + tag("TX_PWR", text) + "<EOR>");
         const TLogRecord r = im.record(1);
         QCOMPARE(r[fiPWR].toDouble(), valid ? expected : 100.0);
-        if (valid && expected != 0)
+        // No QSO is made below 0 MHz: such a frequency is refused like one that is no number.
+        if (valid && expected > 0)
             QCOMPARE(r[fiFREQ].toDouble(), expected);
         else
             QCOMPARE(r[fiFREQ].toDouble(), 0.0);
         const bool refused =
             im.messages().filter(QStringLiteral("Neplatná frekvence \"%1\"!").arg(Win1250ToUnicode(text).trimmed())).size() == 1;
-        QCOMPARE(refused, !valid);
+        QCOMPARE(refused, !valid || expected < 0);
     }
 
     // Mode names, also when the same ones come again and again, in any case, as aliases,

@@ -558,13 +558,14 @@ private slots:
         QTest::newRow("own locator") << 10 << "MM99WW";
         QTest::newRow("partner's locator") << 11 << "CN85WW";
         QTest::newRow("IOTA") << 12 << "NA123";
+        QTest::newRow("PWR") << 17 << "1000";
     }
     void valuesShowWhole()
     {
         QFETCH(int, column);
         QFETCH(QString, text);
         const QByteArray adif = "<CALL:5>OK1AB<QSO_DATE:8>20240105<TIME_ON:4>1200<FREQ:9>28.074555<MODE:7>CHIP128"
-                                "<MY_GRIDSQUARE:6>MM99WW<GRIDSQUARE:6>CN85WW<IOTA:6>NA-123<EOR>\n";
+                                "<MY_GRIDSQUARE:6>MM99WW<GRIDSQUARE:6>CN85WW<IOTA:6>NA-123<TX_PWR:4>1000<EOR>\n";
         review(adif, [column, text](TfrmImport &w) {
             LCOMPARE(w.model()->CellText(0, column), text);
             const auto *grid = w.findChild<QTableView *>(QStringLiteral("dbGrid"));

@@ -1,0 +1,62 @@
+#include "export/ExportLostLetters.h"
+
+#include "radio/CharSet.h"
+
+namespace
+{
+
+// Adds the characters of `lacked` (as Win1250LackedCharacters gives them) that the list
+// does not hold yet.
+void addLetters(QStringList &letters, const QString &lacked)
+{
+    for (qsizetype i = 0; i < lacked.size(); ++i) {
+        const bool pair =
+            lacked[i].isHighSurrogate() && i + 1 < lacked.size() && lacked[i + 1].isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        const QString letter = lacked.sliced(i, length);
+        if (!letters.contains(letter))
+            letters << letter;
+        i += length - 1;
+    }
+}
+
+} // namespace
+
+void TExportLostLetters::SetEveryRecordText(const QString &text)
+{
+    m_everyRecord.clear();
+    addLetters(m_everyRecord, Win1250LackedCharacters(text));
+}
+
+void TExportLostLetters::Check(const TLogRowView &row, std::span<const int> fields)
+{
+    QStringList letters = m_everyRecord;
+    for (const int field : fields) {
+        // Most values are ASCII as stored and need no look.
+        QByteArrayView bytes;
+        if (!row.Ascii(field, bytes))
+            addLetters(letters, Win1250LackedCharacters(row.String(field)));
+    }
+    if (letters.isEmpty())
+        return;
+    ++m_count;
+    if (m_listed.size() < ListedQsos)
+        m_listed.append({row.String(fiCALL), row.Date(fiDAT), row.Time(fiUTC), letters});
+}
+
+QString TExportLostLetters::Message() const
+{
+    if (m_count == 0)
+        return {};
+    QString text =
+        QStringLiteral("Kódování Windows-1250 nezná některé znaky, v souboru jsou nahrazeny znakem \"?\".\n"
+                       "Počet QSO se ztracenými znaky: %1\n")
+            .arg(m_count);
+    for (const TQso &qso : m_listed)
+        text += QStringLiteral("\n%1 %2 %3: %4")
+                    .arg(qso.call, qso.date.toString(u"dd.MM.yyyy"), qso.time.toString(u"hh:mm"),
+                         qso.letters.join(QStringLiteral(", ")));
+    if (m_count > m_listed.size())
+        text += QStringLiteral("\na další QSO (%1)").arg(m_count - m_listed.size());
+    return text;
+}
