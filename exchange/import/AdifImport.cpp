@@ -8,6 +8,8 @@
 #include "import/ImportStaging.h"
 #include "base/Utf8Text.h"
 
+#include <utility>
+
 namespace
 {
 
@@ -166,39 +168,57 @@ QString TAdifImport::decodeText(TTextCode code, const char *data, int length)
     // by the format, whatever the file.
     const auto *bytes = reinterpret_cast<const uchar *>(data);
     TValueCode valueCode = code == TTextCode::Intl && IsUtf8Letters(bytes, length) ? TValueCode::Utf8
-                                                                                    : ValueCodeOf(bytes, length);
+                                                                                    : valueCodeOf(data, length);
     if (valueCode == TValueCode::Either)
         valueCode = AdifTextIsUtf8() ? TValueCode::Utf8 : TValueCode::EightBit;
-    if (code != TTextCode::Intl)
+    QString text;
+    if (valueCode == TValueCode::Utf8) {
+        text = QString::fromUtf8(data, length);
+    } else if (valueCode == TValueCode::Mixed) {
+        text = MixedCodeText(bytes, length);
+    } else {
+        // The code page of the options is meant for the older 8-bit texts.
+        QByteArray eightBit(data, length);
+        if (code != TTextCode::File)
+            CharSetToWin1250(eightBit, m_options.CharSet);
+        text = Win1250ToUnicode(eightBit);
+    }
+    if (code != TTextCode::Intl) {
         m_lastCode = valueCode;
-    if (valueCode == TValueCode::Utf8)
-        return QString::fromUtf8(data, length);
-    if (valueCode == TValueCode::Mixed)
-        return MixedCodeText(bytes, length);
-    // The code page of the options is meant for the older 8-bit texts.
-    QByteArray eightBit(data, length);
-    if (code != TTextCode::File)
-        CharSetToWin1250(eightBit, m_options.CharSet);
-    return Win1250ToUnicode(eightBit);
+        m_lastText = text;
+    }
+    return text;
+}
+
+TValueCode TAdifImport::valueCodeOf(const char *data, int length)
+{
+    constexpr int MaxKeptValue = 64;
+    constexpr size_t MaxKeptValues = 4096;
+    const std::string_view bytes(data, size_t(length));
+    if (length > MaxKeptValue)
+        return ValueCodeOf(reinterpret_cast<const uchar *>(data), length);
+    const auto known = m_valueCodes.find(bytes);
+    if (known != m_valueCodes.end())
+        return known->second;
+    const TValueCode code = ValueCodeOf(reinterpret_cast<const uchar *>(data), length);
+    if (m_valueCodes.size() < MaxKeptValues)
+        m_valueCodes.emplace(bytes, code);
+    return code;
 }
 
 const QString &TAdifImport::decodedText(quint32 tagHash, TTextCode code, const char *data, int length)
 {
     if (length > MaxKeptText) {
         m_uncached = decodeText(code, data, length);
-        if (m_lastCode != TValueCode::Ascii)
-            m_lastText = m_uncached;
         return m_uncached;
     }
     TDecodedText &last = m_decoded[decodedSlot(tagHash)];
     const std::string_view bytes(data, size_t(length));
     if (last.tagHash != tagHash || last.code != code || last.bytes != bytes) {
-        const TValueCode before = m_lastCode;
-        m_lastCode = TValueCode::Ascii;
+        // The code the text was read in is kept with it, told below as for a kept text.
+        const TValueCode before = std::exchange(m_lastCode, TValueCode::Ascii);
         last.text = decodeText(code, data, length);
-        last.valueCode = m_lastCode;
-        if (m_lastCode == TValueCode::Ascii)
-            m_lastCode = before;
+        last.valueCode = std::exchange(m_lastCode, before);
         last.bytes = bytes;
         last.code = code;
         last.tagHash = tagHash;

@@ -19,6 +19,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class TDxccList;
@@ -149,6 +150,14 @@ private:
     };
     std::array<TDecodedText, 64> m_decoded; // by decodedSlot of the tag
     QString m_uncached; // a decoded text too long to be kept
+    // The code of each short value beyond ASCII met so far: names and places come back
+    // from record to record, and their two readings are weighed once.
+    TValueCode valueCodeOf(const char *data, int length);
+    struct TBytesHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
+    };
+    std::unordered_map<std::string, TValueCode, TBytesHash, std::equal_to<>> m_valueCodes;
     // The code the last text beyond ASCII of the field being taken was read in (Ascii:
     // none such, or an *_INTL value), and that text.
     TValueCode m_lastCode = TValueCode::Ascii;

@@ -202,14 +202,16 @@ void TAdifImport::ProcessAdifField(quint32 tagHash, char *raw, int rawLength)
     TAdifField f{tagHash, raw, rawLength};
     f.data = trimBlanks(raw, f.length);
     const TAdifLengthRepair repair = std::exchange(m_repair, TAdifLengthRepair::None);
-    m_lastCode = TValueCode::Ascii;
     if (!takeField(f))
         return; // a tag the logbook has no field for
     m_recordHasData = true;
+    // The code is noted once a field and left at Ascii for the next one.
     if (m_lastCode != TValueCode::Ascii)
-        noteValueCode(m_lastCode, m_lastText);
-    if (repair != TAdifLengthRepair::None)
+        noteValueCode(std::exchange(m_lastCode, TValueCode::Ascii), m_lastText);
+    if (repair != TAdifLengthRepair::None) {
         reportRepair(f, repair);
+        m_lastCode = TValueCode::Ascii; // the text it left out is no value
+    }
 }
 
 void TAdifImport::reportRepair(const TAdifField &f, TAdifLengthRepair repair)

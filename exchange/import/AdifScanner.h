@@ -40,8 +40,9 @@ public:
     // One field: the tag hash and its data (length bytes, followed by a zero byte), which
     // the sink may change in place. A field of declared length 0 is never passed.
     virtual void ProcessAdifField(quint32 tagHash, char *data, int length) = 0;
-    // Asked for a field whose data holds bytes beyond ASCII: whether the file's texts are
-    // UTF-8, whose letters a writer may have counted instead of bytes (see above).
+    // Asked for a field whose data holds bytes beyond ASCII and is followed by text other
+    // than blanks before the next tag: whether the file's texts are UTF-8, whose letters
+    // a writer may have counted instead of bytes (see above).
     virtual bool AdifTextIsUtf8() { return true; }
     // Called just before ProcessAdifField of a field whose end the scanner mended;
     // `leftOut` is the text left out after it (TextLeftOut only, up to the line's end).

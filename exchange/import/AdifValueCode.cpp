@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace
@@ -131,17 +132,18 @@ int caseAgainstWord(const TReading &reading, qsizetype begin, qsizetype end)
 }
 
 // What the reading has against it, with the rules of UTF-8 for its characters read
-// from UTF-8 sequences and of Windows-1250 for those read from single bytes.
-int doubts(const TReading &reading)
+// from UTF-8 sequences and of Windows-1250 for those read from single bytes; counted up
+// to `enough` at most.
+int doubts(const TReading &reading, int enough = std::numeric_limits<int>::max())
 {
     int against = 0;
-    for (qsizetype i = 0; i < reading.size(); ++i) {
+    for (qsizetype i = 0; i < reading.size() && against < enough; ++i) {
         if (reading[i].fromByte)
             against += isSign(reading[i]) && touchesLetter(reading, i);
         else if (reading[i].c >= 0x80)
             against += utf8CharDoubts(reading, i);
     }
-    for (qsizetype i = 0; i < reading.size();) {
+    for (qsizetype i = 0; i < reading.size() && against < enough;) {
         if (!isWordChar(reading[i])) {
             ++i;
             continue;
@@ -214,8 +216,12 @@ TValueCode ValueCodeOf(const uchar *data, qint64 size)
     const TReading asUtf8 = utf8Reading(data, size, utf8Letters);
     if (utf8Letters == 0)
         return TValueCode::EightBit;
-    const int eightBitDoubts = doubts(eightBitReading(data, size)) + utf8Pairs(data, size);
+    // The 8-bit reading is weighed only as far as it decides: one doubt more than the
+    // UTF-8 reading has is enough.
     const int utf8Doubts = doubts(asUtf8);
+    const int pairs = utf8Pairs(data, size);
+    const int eightBitDoubts =
+        pairs > utf8Doubts ? pairs : pairs + doubts(eightBitReading(data, size), utf8Doubts + 1 - pairs);
     const bool wellFormed = std::none_of(asUtf8.begin(), asUtf8.end(), [](const TReadChar &r) { return r.fromByte; });
     if (!wellFormed)
         return utf8Doubts < eightBitDoubts ? TValueCode::Mixed : TValueCode::EightBit;

@@ -157,6 +157,11 @@ private slots:
         // inside small letters, and one that mixes Latin and Cyrillic.
         for (const QString word : {"Kyivщина", "kačka", "ZLÍN", "ČADCA", "Ťapka", "ďakujem", "Dziękuję"})
             QTest::newRow(qPrintable("UTF-8 " + word)) << word.toUtf8() << 0 << word;
+        // 8-bit letters that form UTF-8 beside ones that do not: the whole value is 8-bit.
+        QTest::newRow("Windows-1250, part of it UTF-8") << UnicodeToWin1250(QStringLiteral("MÍŠA Říčany")) << 0
+                                                         << QStringLiteral("MÍŠA Říčany");
+        QTest::newRow("UTF-8 with one 8-bit letter") << QByteArray("\xC5\xBD" "\xE1" "bov\xC5\x99" "esky") << 0
+                                                      << QStringLiteral("Žábovřesky");
         QTest::newRow("ISO 8859-2 by the options") << QByteArray("\xA9\xBB" "astn\xFD \xAE\xE1k") << int(CodePageIso88592)
                                                    << QStringLiteral("Šťastný Žák");
     }
