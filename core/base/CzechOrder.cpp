@@ -16,6 +16,7 @@
 #include <optional>
 #include <numeric>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -154,8 +155,8 @@ std::vector<quint32> CzechRanks(const std::vector<std::string_view> &texts)
     // The collator's sort key of each text once, in one block of memory per processor:
     // comparing the keys is comparing the texts, and far faster than asking the collator at
     // every step of the sort. A log of a million different names takes seconds on one
-    // processor; from about a hundred thousand texts on, the keys are made and the parts
-    // sorted on every processor, then merged.
+    // processor; from about a hundred thousand texts on, the keys are made and sorted on
+    // every processor.
     const size_t count = texts.size();
     std::vector<quint32> ranks(count);
     const std::optional<CzechKeyMaker> probe = CzechKeyMaker::open();
@@ -206,17 +207,47 @@ std::vector<quint32> CzechRanks(const std::vector<std::string_view> &texts)
         return c != 0 ? c < 0 : compareBytes(texts[a.text], texts[b.text]) < 0;
     };
 
-    const auto bound = [&](size_t p) { return keys.begin() + std::ptrdiff_t(std::min(count, p * part)); };
-    inParallel([&](size_t t) { std::sort(bound(t), bound(t + 1), before); });
-    for (size_t width = 1; width < threads; width *= 2) {
-        std::vector<std::thread> merging;
-        for (size_t p = 0; p + width < threads; p += 2 * width)
-            merging.emplace_back([&, p, width] {
-                std::inplace_merge(bound(p), bound(p + width), bound(std::min(p + 2 * width, threads)),
-                                   before);
-            });
-        for (std::thread &thread : merging)
-            thread.join();
+    // Each processor sorts one range of the order: the ranges are split at keys sampled
+    // from all of them, so the sorted ranges follow one another without a merge.
+    if (threads == 1) {
+        std::sort(keys.begin(), keys.end(), before);
+    } else {
+        constexpr size_t SamplesPerRange = 64;
+        std::vector<SortKey> splitters;
+        for (size_t i = 0; i < SamplesPerRange * threads; ++i)
+            splitters.push_back(keys[i * count / (SamplesPerRange * threads)]);
+        std::sort(splitters.begin(), splitters.end(), before);
+        for (size_t range = 1; range < threads; ++range)
+            splitters[range - 1] = splitters[range * SamplesPerRange];
+        splitters.resize(threads - 1);
+
+        // How many keys of each part go to each range, then each key to its place.
+        std::vector<quint32> rangeOf(count);
+        std::vector<std::vector<size_t>> placed(threads, std::vector<size_t>(threads, 0));
+        inParallel([&](size_t t) {
+            for (size_t i = std::min(count, t * part); i < std::min(count, (t + 1) * part); ++i) {
+                rangeOf[i] = quint32(std::upper_bound(splitters.begin(), splitters.end(), keys[i], before) -
+                                    splitters.begin());
+                ++placed[t][rangeOf[i]];
+            }
+        });
+        std::vector<size_t> rangeStart(threads + 1, 0);
+        for (size_t range = 0, at = 0; range < threads; ++range) {
+            rangeStart[range] = at;
+            for (size_t t = 0; t < threads; ++t)
+                at += std::exchange(placed[t][range], at);
+            rangeStart[range + 1] = at;
+        }
+        std::vector<SortKey> sorted(count);
+        inParallel([&](size_t t) {
+            for (size_t i = std::min(count, t * part); i < std::min(count, (t + 1) * part); ++i)
+                sorted[placed[t][rangeOf[i]]++] = keys[i];
+        });
+        inParallel([&](size_t range) {
+            std::sort(sorted.begin() + std::ptrdiff_t(rangeStart[range]),
+                      sorted.begin() + std::ptrdiff_t(rangeStart[range + 1]), before);
+        });
+        keys = std::move(sorted);
     }
 
     for (quint32 place = 0; place < count; ++place)
