@@ -10,6 +10,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -137,6 +138,15 @@ struct SortKey {
     quint32 text = 0;
 };
 
+// The places of the texts in an order of their indexes.
+std::vector<quint32> ranksOf(const std::vector<quint32> &order)
+{
+    std::vector<quint32> ranks(order.size());
+    for (quint32 place = 0; place < order.size(); ++place)
+        ranks[order[place]] = place;
+    return ranks;
+}
+
 } // namespace
 
 int CompareCzech(const QString &a, const QString &b)
@@ -154,22 +164,10 @@ std::vector<quint32> CzechRanks(const std::vector<std::string_view> &texts)
 {
     // The collator's sort key of each text once, in one block of memory per processor:
     // comparing the keys is comparing the texts, and far faster than asking the collator at
-    // every step of the sort. A log of a million different names takes seconds on one
-    // processor; from about a hundred thousand texts on, the keys are made and sorted on
-    // every processor.
+    // every step of the sort. A log of a million different names takes most of a second on
+    // one processor; from about a hundred thousand texts on, the keys are made and sorted
+    // on every processor.
     const size_t count = texts.size();
-    std::vector<quint32> ranks(count);
-    const std::optional<CzechKeyMaker> probe = CzechKeyMaker::open();
-    if (!probe) {
-        // No collator of our own: slow, but the same order.
-        std::vector<quint32> order(count);
-        std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return compareUtf8(texts[a], texts[b]) < 0; });
-        for (quint32 place = 0; place < count; ++place)
-            ranks[order[place]] = place;
-        return ranks;
-    }
-
     constexpr size_t TextsPerThread = 50000;
     const size_t threads =
         std::clamp<size_t>(count / TextsPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
@@ -185,8 +183,13 @@ std::vector<quint32> CzechRanks(const std::vector<std::string_view> &texts)
 
     std::vector<SortKey> keys(count);
     std::vector<std::vector<uchar>> arenas(threads);
+    std::atomic<bool> withoutKeys = false;
     inParallel([&](size_t t) {
         std::optional<CzechKeyMaker> maker = CzechKeyMaker::open();
+        if (!maker) {
+            withoutKeys = true;
+            return;
+        }
         const size_t begin = std::min(count, t * part);
         const size_t end = std::min(count, (t + 1) * part);
         std::vector<uchar> &arena = arenas[t];
@@ -202,6 +205,13 @@ std::vector<quint32> CzechRanks(const std::vector<std::string_view> &texts)
             keys[i] = SortKey(arena.data() + from, to - from, quint32(i));
         }
     });
+    if (withoutKeys) {
+        // No collator of our own: slow, but the same order.
+        std::vector<quint32> order(count);
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return compareUtf8(texts[a], texts[b]) < 0; });
+        return ranksOf(order);
+    }
     const auto before = [&](const SortKey &a, const SortKey &b) {
         const int c = a.compare(b);
         return c != 0 ? c < 0 : compareBytes(texts[a.text], texts[b.text]) < 0;
@@ -250,9 +260,9 @@ std::vector<quint32> CzechRanks(const std::vector<std::string_view> &texts)
         keys = std::move(sorted);
     }
 
-    for (quint32 place = 0; place < count; ++place)
-        ranks[keys[place].text] = place;
-    return ranks;
+    std::vector<quint32> order(count);
+    std::transform(keys.begin(), keys.end(), order.begin(), [](const SortKey &key) { return key.text; });
+    return ranksOf(order);
 }
 
 bool RegisterCzechCollation(const QSqlDatabase &db)

@@ -197,7 +197,7 @@ private slots:
         QByteArrayList names;
         const char *starts[] = {"Čeněk",   "cena", "Chalupa", "hora", "Řehoř", "rak",
                                 "Šťastný", "sůl",  "Žatec",   "zed",  "Adam",  "ádam"};
-        for (int i = 0; i < 120000; ++i)
+        for (int i = 0; i < 260000; ++i)
             names << QByteArray(starts[i % 12]) + QByteArray::number(qint64(i) * 7919 % 1000003);
         QTest::newRow("names in parts") << names;
 
