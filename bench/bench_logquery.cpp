@@ -1,7 +1,7 @@
 // Times the log query on large logs: opening in date and time order, re-ordering by call
 // sign, every sort command beside its floor (SQLite's own ORDER BY of the same keys, in the
-// same collation, stepped on its own interface), the Czech order of names that all differ,
-// locating an ID, fetching one screen of rows, and the peak resident memory.
+// same collation, stepped on its own interface), the Czech order of names and notes that
+// all differ, locating an ID, fetching one screen of rows, and the peak resident memory.
 // Usage: bench_logquery [sizes...]   (default 100000 1000000)
 //        bench_logquery FILE.db        (times an existing log only)
 
@@ -241,19 +241,22 @@ void benchSize(const QString &dir, int count)
                 QFile(path).size() / 1048576.0);
     benchFile(path);
 
-    // The Czech order's worst case: a million names that all differ, each ranked by the
-    // collator; most of them with a letter of their own order (Č, Ř, ch).
+    // The Czech order's worst case: a million names (and notes) that all differ, each
+    // ranked by the collator; most of them with a letter of their own order (Č, Ř, ch).
     LogConnection connection(path, LogConnection::OpenExisting);
     QSqlQuery update(connection.database());
     update.exec(
         "UPDATE log SET NAME = CASE ID % 4 WHEN 0 THEN 'Čeněk' WHEN 1 THEN 'adam' WHEN 2 THEN 'Řehoř' "
-        "ELSE 'Chalupa' END || (ID * 7919 % 1000003)");
+        "ELSE 'Chalupa' END || (ID * 7919 % 1000003), "
+        "NOTE = CASE ID % 3 WHEN 0 THEN 'QSL přes bureau ' WHEN 1 THEN 'chyba v čase ' "
+        "ELSE 'Šumava, kóta ' END || (ID * 104729 % 1000003)");
     LogQuery q;
     q.SetConnectionName(connection.connectionName());
     q.SetOrderBy(LogQuery::SortOrderFor(fiDAT));
     q.Open();
     q.SetRecNo(q.RecordCount() / 2);
     benchSort(q, connection.database(), fiNAME, " every name different");
+    benchSort(q, connection.database(), fiNOTE, " every note different");
 }
 
 } // namespace

@@ -6,7 +6,7 @@ packages=(
   cmake g++ make ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n
   libgl-dev
-  zlib1g-dev libxlsxwriter-dev libtelnet-dev libsqlite3-dev
+  zlib1g-dev libxlsxwriter-dev libtelnet-dev libsqlite3-dev libicu-dev
   hamradio-files cqrlog-data
   xvfb xauth ccache mold
   libshp-dev

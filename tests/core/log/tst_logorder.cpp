@@ -11,6 +11,7 @@
 #include "TempLog.h"
 #include "log/VkrDatabase.h"
 
+#include <QCollator>
 #include <QDate>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -22,6 +23,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <numeric>
 #include <string>
 #include <tuple>
@@ -184,26 +186,60 @@ private slots:
         QCOMPARE(order, expected);
     }
 
-    // A large number of different texts is ranked in parts on several processors and the
-    // parts merged: every rank is given once and the ranks follow the collation, pair by pair.
-    void manyTextsRankedInCzechOrder()
+    // Different texts ranked on one processor or in parts on several, the parts merged:
+    // every rank is given once and the ranks follow the collator, pair by pair. The keys
+    // of the ranking are made apart from the collator's own comparison, so the texts mix
+    // what it orders specially: ch in every case, accents, combining accents, digits,
+    // blanks, punctuation, letters of other languages and bytes that are not UTF-8.
+    void manyTextsRankedInCzechOrder_data()
     {
+        QTest::addColumn<QByteArrayList>("texts");
+        QByteArrayList names;
         const char *starts[] = {"Čeněk",   "cena", "Chalupa", "hora", "Řehoř", "rak",
                                 "Šťastný", "sůl",  "Žatec",   "zed",  "Adam",  "ádam"};
-        std::vector<std::string> texts;
-        for (int i = 0; i < 120000; ++i)
-            texts.push_back(std::string(starts[i % 12]) + std::to_string(qint64(i) * 7919 % 1000003));
-        const std::vector<quint32> ranks =
-            CzechRanks(std::vector<std::string_view>(texts.begin(), texts.end()));
-        QCOMPARE(ranks.size(), texts.size());
-        std::vector<QString> byRank(texts.size());
-        for (size_t i = 0; i < texts.size(); ++i) {
-            QVERIFY(ranks[i] < texts.size() && byRank[ranks[i]].isEmpty());
-            byRank[ranks[i]] = QString::fromStdString(texts[i]);
+        for (int i = 0; i < 260000; ++i)
+            names << QByteArray(starts[i % 12]) + QByteArray::number(qint64(i) * 7919 % 1000003);
+        QTest::newRow("names in parts") << names;
+
+        const char *pieces[] = {"ch", "CH", "Ch", "cH", "c", "C", "h", "H", "č", "Č", "a", "á", "A", "Á", "e",
+                                "ě", "é", "E", "É", "r", "ř", "R", "Ř", "s", "š", "S", "Š", "z", "ž", "Z",
+                                "Ž", "u", "ů", "ú", "Ů", "i", "y", "ý", "0", "1", "9", " ", "  ", "-", ".",
+                                ",", "'", "/", "(", "_", "&", "e\xcc\x81", "\xcc\x81", "\xcc\xa3", "\xc3\x9f", "ø", "Ø", "ô",
+                                "ľ", "Ľ", "ď", "ň", "ť", "ł", "\xff", "\xc3"};
+        QRandomGenerator rng(44);
+        for (int wanted : {4000, 110000}) {
+            std::set<QByteArray> texts;
+            while (int(texts.size()) < wanted) {
+                QByteArray text;
+                for (int n = rng.bounded(8); n > 0; --n)
+                    text += pieces[rng.bounded(int(std::size(pieces)))];
+                texts.insert(text);
+            }
+            QTest::newRow(wanted < 100000 ? "generated, one part" : "generated, in parts")
+                << QByteArrayList(texts.begin(), texts.end());
         }
-        for (size_t i = 1; i < byRank.size(); ++i)
-            QVERIFY2(CompareCzech(byRank[i - 1], byRank[i]) < 0,
-                     qPrintable(byRank[i - 1] + " > " + byRank[i]));
+    }
+    void manyTextsRankedInCzechOrder()
+    {
+        QFETCH(QByteArrayList, texts);
+        std::vector<std::string_view> views;
+        for (const QByteArray &text : texts)
+            views.emplace_back(text.constData(), size_t(text.size()));
+        const std::vector<quint32> ranks = CzechRanks(views);
+        QCOMPARE(ranks.size(), views.size());
+        std::vector<qsizetype> byRank(views.size(), -1);
+        for (size_t i = 0; i < views.size(); ++i) {
+            QVERIFY(ranks[i] < views.size() && byRank[ranks[i]] < 0);
+            byRank[ranks[i]] = qsizetype(i);
+        }
+        // Texts that the collator takes as equal go by their bytes.
+        const QCollator collator(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        for (size_t i = 1; i < byRank.size(); ++i) {
+            const QByteArray &a = texts[byRank[i - 1]];
+            const QByteArray &b = texts[byRank[i]];
+            const int c = collator.compare(QString::fromUtf8(a), QString::fromUtf8(b));
+            QVERIFY2(c < 0 || (c == 0 && a < b), qPrintable(QString::fromUtf8(a) + " > " + QString::fromUtf8(b)));
+        }
         QCOMPARE(CompareCzech("Hradec", "Cheb"), -1);
         QCOMPARE(CompareCzech("Cyril", "Čermák"), -1);
     }
