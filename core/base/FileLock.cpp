@@ -51,7 +51,6 @@ TFileLock::TResult TFileLock::tryLock(bool mayCreate)
     if (isLocked())
         return TResult::Locked;
     m_error = 0;
-    m_failedPath.clear();
     switch (lockPath(m_lockFile, mayCreate)) {
     case TAttempt::Locked:
         m_removeOnUnlock = mayCreate;
@@ -63,7 +62,6 @@ TFileLock::TResult TFileLock::tryLock(bool mayCreate)
     case TAttempt::Held:
         return TResult::Held;
     case TAttempt::Failed:
-        m_failedPath = m_lockFile;
         return TResult::Failed;
     case TAttempt::Missing:
     case TAttempt::NoRoom:
@@ -80,12 +78,11 @@ void TFileLock::unlock()
         return;
     // Removed while still locked: a copy that opened the file meanwhile finds, once it
     // has the lock, that the file is no longer there and opens the new one.
-    if (m_removeOnUnlock && m_lockedPath == m_lockFile)
+    if (m_removeOnUnlock)
         ::unlink(QFile::encodeName(m_lockFile).constData());
     ::close(m_fd);
     m_fd = -1;
     m_removeOnUnlock = false;
-    m_lockedPath.clear();
 }
 
 QString TFileLock::failureText() const
@@ -110,7 +107,7 @@ QString TFileLock::failureText() const
     return QStringLiteral("Zámek \"%1\" nelze otevřít, %2!\n"
                           "Běží-li program pod jiným uživatelem, ukončete jej. Jinak tento soubor smažte "
                           "a zkuste to znovu.")
-        .arg(QDir::toNativeSeparators(m_failedPath), reason);
+        .arg(QDir::toNativeSeparators(m_lockFile), reason);
 }
 
 TFileLock::TAttempt TFileLock::lockPath(const QString &path, bool create)
@@ -140,7 +137,6 @@ TFileLock::TAttempt TFileLock::lockPath(const QString &path, bool create)
         }
         if (sameFile(fd, name)) {
             m_fd = fd;
-            m_lockedPath = path;
             return TAttempt::Locked;
         }
         ::close(fd); // its holder removed it as it gave the lock back

@@ -22,7 +22,7 @@ public:
         Held,      // another process (or another lock of this one) holds it
         Unguarded, // neither the lock file nor the stand-in can be locked here (missing,
                    // or a file system without locks): nothing keeps others out
-        Failed,    // the lock file is there but cannot be opened: failedPath(), systemError()
+        Failed,    // the lock file is there but cannot be opened: systemError(), failureText()
     };
 
     explicit TFileLock(const QString &lockFile, const QString &standIn = {});
@@ -39,13 +39,9 @@ public:
     void unlock();
 
     bool isLocked() const { return m_fd >= 0; }
-    // The file whose lock is held now: the lock file or the stand-in.
-    QString lockedPath() const { return m_lockedPath; }
-    QString lockFile() const { return m_lockFile; }
-    // After Failed: the file that could not be opened and the system's error number.
-    QString failedPath() const { return m_failedPath; }
+    // After Failed: the system's error number.
     int systemError() const { return m_error; }
-    // After Failed: the operator's text, naming the file and what to do about it.
+    // After Failed: the operator's text, naming the lock file and what to do about it.
     QString failureText() const;
 
 private:
@@ -53,8 +49,6 @@ private:
 
     QString m_lockFile;
     QString m_standIn;
-    QString m_lockedPath;
-    QString m_failedPath;
     int m_fd = -1;
     int m_error = 0;
     bool m_removeOnUnlock = false;
