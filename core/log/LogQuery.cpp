@@ -247,7 +247,6 @@ struct LogQuery::Private {
         return edits;
     }
 
-    // As after Open: first row, afterOpen; the views are told the rows that went and came.
     // As takeOut, but the rows read so far stay read: the other rows are as they were, only
     // on other pages, and a grid over a log that another program holds by now shows them
     // without reading it.
@@ -819,7 +818,6 @@ void LogQuery::RemoveRows(const QList<qint64> &deletedIds)
     const std::vector<Private::RowEdit> edits = d->takeOutKeepingPages(sortedUnique(deletedIds));
     d->finishEdits(edits, isSignalConnected(QMetaMethod::fromSignal(&LogQuery::viewRowEdited)));
 }
-
 
 void LogQuery::Close()
 {
