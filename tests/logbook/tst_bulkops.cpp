@@ -12,7 +12,6 @@
 #include "QSOWindow.h"
 #include "RestoreDialog.h"
 #include "ScriptedMessages.h"
-#include "FocusKeys.h"
 #include "base/MessageTexts.h"
 #include "log/LogConnection.h"
 #include "log/LogRegistry.h"
@@ -441,12 +440,11 @@ private slots:
         } else if (command == "new") {
             m_modals->handle("frmQSO", [](QDialog &dialog) {
                 auto &window = static_cast<TfrmQSO &>(dialog);
-                window.show();
-                if (!QTest::qWaitForWindowActive(&window))
-                    qWarning("QSO window not active");
-                window.edtCall->setFocus();
-                QTest::keyClicks(window.edtCall, "OK1NEW");
-                QTest::keyClick(window.edtCall, Qt::Key_Return, Qt::ControlModifier);
+                // Typed as the operator types: into the call box that holds the focus.
+                if (!ActivateWindow(&window) || FocusedWidget() != window.edtCall)
+                    qWarning("the QSO window is not active on its call box");
+                TypeIntoFocus("OK1NEW");
+                SendKeyToActive(Qt::Key_Return, Qt::ControlModifier);
                 window.close();
                 return window.result();
             });
