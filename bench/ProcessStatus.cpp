@@ -13,3 +13,15 @@ QString ProcessStatusValue(const char *key)
             return QString::fromLatin1(line.mid(qstrlen(key))).simplified();
     return QStringLiteral("?");
 }
+
+long ProcessStatusKb(const char *key)
+{
+    return ProcessStatusValue(key).section(u' ', 0, 0).toLong();
+}
+
+void ResetPeakMemory()
+{
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+}

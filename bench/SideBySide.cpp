@@ -1,7 +1,8 @@
 #include "SideBySide.h"
 
+#include "ProcessStatus.h"
+
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,18 +14,6 @@
 
 namespace
 {
-
-long statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix(key);
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 double median(std::vector<double> v)
 {
@@ -53,19 +42,16 @@ TRunFigures RunInChild(const std::function<void()> &prepare, const std::function
         if (prepare)
             prepare();
         // The peak mark starts again at what the child holds now.
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        if (reset.open(QIODevice::WriteOnly))
-            reset.write("5");
-        reset.close();
+        ResetPeakMemory();
         TRunFigures figures;
-        const long start = statusKb("VmRSS:");
+        const long start = ProcessStatusKb("VmRSS:");
         QElapsedTimer timer;
         timer.start();
         const double processor = processorSeconds();
         work();
         figures.seconds = timer.nsecsElapsed() / 1e9;
         figures.processor = processorSeconds() - processor;
-        figures.memoryKb = std::max(0L, statusKb("VmHWM:") - start);
+        figures.memoryKb = std::max(0L, ProcessStatusKb("VmHWM:") - start);
         figures.ok = true;
         (void)!write(fds[1], &figures, sizeof figures);
         std::fflush(stdout);

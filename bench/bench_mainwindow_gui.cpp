@@ -128,19 +128,6 @@ double FloorInsertMs(const QString &path, const TLogRecord &record)
     return result;
 }
 
-// Resident memory now, and the peak since the last ResetPeakMemory, in kB.
-long MemoryKb(const char *key)
-{
-    return ProcessStatusValue(key).section(u' ', 0, 0).toLong();
-}
-
-void ResetPeakMemory()
-{
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    if (reset.open(QIODevice::WriteOnly))
-        reset.write("5");
-}
-
 // The floor of the re-sort by call sign: the IDs in that order read on SQLite's own
 // interface, on a connection of its own, into a list of fresh memory. Its time, and the
 // growth of the peak memory in kB.
@@ -154,7 +141,7 @@ std::pair<double, long> FloorIdsByCall(const QString &path)
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(db, "SELECT ID FROM log ORDER BY CALL,DAT,UTC,ID", -1, &stmt, nullptr);
     ResetPeakMemory();
-    const long start = MemoryKb("VmRSS:");
+    const long start = ProcessStatusKb("VmRSS:");
     QElapsedTimer t;
     t.start();
     double elapsed = 0;
@@ -164,7 +151,7 @@ std::pair<double, long> FloorIdsByCall(const QString &path)
             ids.push_back(sqlite3_column_int64(stmt, 0));
         elapsed = ms(t);
     }
-    const long grown = MemoryKb("VmHWM:") - start;
+    const long grown = ProcessStatusKb("VmHWM:") - start;
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return {elapsed, grown};
@@ -548,7 +535,7 @@ int main(int argc, char *argv[])
         window.grab();
         QCoreApplication::processEvents();
         ResetPeakMemory();
-        const long resortStart = MemoryKb("VmRSS:");
+        const long resortStart = ProcessStatusKb("VmRSS:");
         rusage before{};
         getrusage(RUSAGE_SELF, &before);
         t.restart();
@@ -558,7 +545,7 @@ int main(int argc, char *argv[])
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
         resortFaults.push_back(double(after.ru_minflt - before.ru_minflt));
-        resortGrowth.push_back((MemoryKb("VmHWM:") - resortStart) / 1024.0);
+        resortGrowth.push_back((ProcessStatusKb("VmHWM:") - resortStart) / 1024.0);
         const auto [floorMs, floorKb] = FloorIdsByCall(appDir + "Data/OK1BIG.db");
         floors.push_back(floorMs);
         floorGrowth.push_back(floorKb / 1024.0);

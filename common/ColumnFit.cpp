@@ -64,12 +64,6 @@ QString WidestPower(const QFontMetrics &metrics)
     return widestChar(metrics, '0', '9').repeated(4);
 }
 
-int PatternDecimals(const QString &pattern)
-{
-    const qsizetype point = pattern.indexOf(u'.');
-    return point < 0 ? 0 : int(pattern.size() - point - 1);
-}
-
 int ColumnWidthFor(const QAbstractItemView &view, const QString &text)
 {
     // The item options a styled delegate lays a cell's text out with.

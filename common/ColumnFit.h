@@ -20,8 +20,6 @@ QString WidestIota(const QFontMetrics &metrics);
 QString WidestFrequency(const QFontMetrics &metrics, int decimals = 6);
 // The widest power in watts: four whole digits (the power presets reach 1000 W).
 QString WidestPower(const QFontMetrics &metrics);
-// How many decimals a number display pattern shows at most ("0.###": 3, "0": none).
-int PatternDecimals(const QString &pattern);
 
 // The column width at which the view shows `text` whole in one of its cells: the text in the
 // view's font with the cell margins of the view's style and the grid line.

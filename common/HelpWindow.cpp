@@ -215,7 +215,7 @@ void TfrmHelp::ShowIndex(const QString &helpFolder, const QString &keyword)
 {
     loadFolder(helpFolder);
     tabs->setCurrentIndex(1);
-    const QString shown = m_topicTitles.value(keyword.toLower(), keyword);
+    const QString shown = indexWord(keyword);
     edtKeyword->setText(shown);
     filterIndex(shown);
     if (m_index.value(shown.toLower()).size() == 1)

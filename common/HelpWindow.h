@@ -36,7 +36,7 @@ public:
     // A window's topic ("frmQSO") stands for its page's title.
     QStringList PagesOf(const QString &keyword) const
     {
-        return m_index.value(m_topicTitles.value(keyword.toLower(), keyword).toLower()).values();
+        return m_index.value(indexWord(keyword).toLower()).values();
     }
 
     QTabWidget *tabs;
@@ -53,6 +53,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The word the index shows for a keyword: a window's topic becomes its page's title.
+    QString indexWord(const QString &keyword) const
+    {
+        return m_topicTitles.value(keyword.toLower(), keyword);
+    }
     void loadFolder(const QString &helpFolder);
     void showIndexEntry(const QString &keyword);
     void filterIndex(const QString &text);

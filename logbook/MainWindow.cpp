@@ -9,6 +9,7 @@
 #include "LogGrid.h"
 #include "LogGridDelegate.h"
 #include "LogTableModel.h"
+#include "base/Formats.h"
 #include "base/Messages.h"
 #include "base/MessageTexts.h"
 #include "VkrConsts.h"
@@ -54,6 +55,12 @@ QFont pixelFont(const QString &family, int pixelSize, bool bold = false)
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
+}
+
+// The operator's frequency display pattern.
+const QString &freqFormatOf(const TUserOptions &uo)
+{
+    return FreqFormats[std::clamp(uo.GetFreqFormat(), 0, int(FreqFormats.size()) - 1)];
 }
 
 } // namespace
@@ -303,13 +310,11 @@ void TfrmVelkor::widenShapedColumns()
     QHeaderView *titles = dbgLog->horizontalHeader();
     const QFontMetrics metrics(dbgLog->font());
     const QString locator = WidestLocator(metrics);
-    const QString &freqFormat =
-        FreqFormats[std::clamp(m_dm.UserOptions.GetFreqFormat(), 0, int(FreqFormats.size()) - 1)];
     const std::pair<int, QString> shaped[] = {
         {fiLOCO, locator},
         {fiLOCP, locator},
         {fiIOTA, WidestIota(metrics)},
-        {fiFREQ, WidestFrequency(metrics, PatternDecimals(freqFormat))}};
+        {fiFREQ, WidestFrequency(metrics, Formats::FloatPattern(freqFormatOf(m_dm.UserOptions)).decimals)}};
     for (const auto &[field, widest] : shaped) {
         const int column = LogTableModel::columnOfField(field);
         const bool hidden = titles->isSectionHidden(column);
@@ -324,7 +329,7 @@ void TfrmVelkor::ApplyDisplayFormats()
     const TUserOptions &uo = m_dm.UserOptions;
     qLog->SetDisplayFormat(fiDAT, DateFormats[std::clamp(uo.GetDateFormat(), 0, int(DateFormats.size()) - 1)]);
     qLog->SetDisplayFormat(fiUTC, TimeFormats[std::clamp(uo.GetTimeFormat(), 0, int(TimeFormats.size()) - 1)]);
-    qLog->SetDisplayFormat(fiFREQ, FreqFormats[std::clamp(uo.GetFreqFormat(), 0, int(FreqFormats.size()) - 1)]);
+    qLog->SetDisplayFormat(fiFREQ, freqFormatOf(uo));
     qLog->SetDisplayFormat(fiQRB, QStringLiteral("0"));
     m_model->TextsChanged();
 }

@@ -171,7 +171,7 @@ std::vector<quint32> CzechRanks(const std::vector<std::string_view> &texts)
     constexpr size_t TextsPerThread = 50000;
     const size_t threads =
         std::clamp<size_t>(count / TextsPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
-    const size_t part = (count + threads - 1) / std::max<size_t>(threads, 1);
+    const size_t part = (count + threads - 1) / threads; // threads is at least 1
     const auto inParallel = [threads](const std::function<void(size_t)> &work) {
         std::vector<std::thread> running;
         for (size_t t = 1; t < threads; ++t)

@@ -25,7 +25,7 @@
 #include <optional>
 #include <set>
 #include <numeric>
-#include <string>
+#include <string_view>
 #include <tuple>
 
 namespace
