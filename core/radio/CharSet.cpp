@@ -144,10 +144,9 @@ QByteArray UnicodeToWin1250(const QString &text)
     return result;
 }
 
-QString Win1250LackedCharacters(const QString &text)
+void AddWin1250LackedCharacters(const QString &text, QStringList &lacked)
 {
     const auto &upper = unicodeToWin1250Upper();
-    QString lacked;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80 || upper.contains(c))
@@ -155,8 +154,7 @@ QString Win1250LackedCharacters(const QString &text)
         const qsizetype length = lackedLength(text, i);
         const QStringView character = QStringView(text).sliced(i, length);
         if (!lacked.contains(character))
-            lacked += character;
+            lacked << character.toString();
         i += length - 1;
     }
-    return lacked;
 }
