@@ -175,8 +175,8 @@ int utf8Pairs(const uchar *data, qint64 size)
     return pairs;
 }
 
-// The value read as Windows-1250; as UTF-8 (`mixed` false: the bytes are well-formed
-// UTF-8) or with its UTF-8 letters as UTF-8 and the other bytes as Windows-1250.
+// The value read as Windows-1250; or read as UTF-8, each byte that begins no UTF-8
+// sequence read as Windows-1250, with `letters` the count of its letters beyond ASCII.
 TReading eightBitReading(const uchar *data, qint64 size)
 {
     TReading reading;
