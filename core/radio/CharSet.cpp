@@ -118,10 +118,8 @@ char16_t Win1250ToUnicodeChar(uchar byte)
 QString Win1250ToUnicode(const QByteArray &text)
 {
     QString result(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        result[i] = byte < 0x80 ? QChar(byte) : QChar(Win1250Upper[byte - 0x80]);
-    }
+    for (qsizetype i = 0; i < text.size(); ++i)
+        result[i] = Win1250ToUnicodeChar(static_cast<uchar>(text[i]));
     return result;
 }
 
