@@ -118,10 +118,8 @@ char16_t Win1250ToUnicodeChar(uchar byte)
 QString Win1250ToUnicode(const QByteArray &text)
 {
     QString result(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        result[i] = byte < 0x80 ? QChar(byte) : QChar(Win1250Upper[byte - 0x80]);
-    }
+    for (qsizetype i = 0; i < text.size(); ++i)
+        result[i] = Win1250ToUnicodeChar(static_cast<uchar>(text[i]));
     return result;
 }
 
@@ -144,10 +142,9 @@ QByteArray UnicodeToWin1250(const QString &text)
     return result;
 }
 
-QString Win1250LackedCharacters(const QString &text)
+void AddWin1250LackedCharacters(const QString &text, QStringList &lacked)
 {
     const auto &upper = unicodeToWin1250Upper();
-    QString lacked;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80 || upper.contains(c))
@@ -155,8 +152,7 @@ QString Win1250LackedCharacters(const QString &text)
         const qsizetype length = lackedLength(text, i);
         const QStringView character = QStringView(text).sliced(i, length);
         if (!lacked.contains(character))
-            lacked += character;
+            lacked << character.toString();
         i += length - 1;
     }
-    return lacked;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Source code pages of CharSetToWin1250, numbered as the import options store them.
 enum CharSetCodePage {
@@ -28,6 +29,6 @@ char16_t Win1250ToUnicodeChar(uchar byte);
 // (a character outside the basic plane too).
 inline constexpr char Win1250Unmappable = '?';
 QByteArray UnicodeToWin1250(const QString &text);
-// The characters of the text that UnicodeToWin1250 writes as "?", each once, in the order
-// of their first appearance; empty when the text goes over whole.
-QString Win1250LackedCharacters(const QString &text);
+// Appends the characters of the text that UnicodeToWin1250 writes as "?" and the list
+// does not hold yet, each once, in the order of their first appearance.
+void AddWin1250LackedCharacters(const QString &text, QStringList &lacked);

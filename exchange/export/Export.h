@@ -5,9 +5,9 @@
 // TExportWalk); and leaves the query on the last row written.
 //
 // The text files are Windows-1250, every line ended by CR LF; a character that
-// Windows-1250 lacks is written as "?", and the QSOs that lost one are returned. A file is written beside the chosen one and put
-// in its place only when complete: on failure EFileError is raised and an older file of
-// that name stays as it was.
+// Windows-1250 lacks is written as "?", and the QSOs that lost one are returned. A file
+// is written beside the chosen one and put in its place only when complete: on failure
+// EFileError is raised and an older file of that name stays as it was.
 
 #include "export/ExportLostLetters.h"
 #include "log/LogQuery.h"

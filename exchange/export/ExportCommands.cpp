@@ -144,10 +144,14 @@ QString publishWorkbook(const TExchangeHost &host, const QString &draft)
 using TFileExport = TExportLostLetters (*)(LogQuery &, const QList<TBookmark> &, const QString &,
                                           const TProgressEvent &);
 
-// After a file was written: the operator learns which QSOs lost letters in it.
-void reportLostLetters(const TExportLostLetters &lost)
+// Runs a text export under the progress window; once the file is written, the operator
+// learns which QSOs lost letters in it.
+void runTextExport(const TExchangeHost &host, const QString &text,
+                   const std::function<TExportLostLetters(const TProgressEvent &)> &run)
 {
-    if (lost.Count() > 0)
+    TExportLostLetters lost;
+    if (runWithProgress(host, text, [&](const TProgressEvent &progress) { lost = run(progress); }) &&
+        lost.Count() > 0)
         MessageDlgDef(lost.Message(), mtWarning, mbOK, mrOk);
 }
 
@@ -162,11 +166,9 @@ void exportToFile(const TExchangeHost &host, const QString &filterText, const QS
     const QString fileName = askFileName(host, filterText, extension);
     if (fileName.isEmpty())
         return;
-    TExportLostLetters lost;
-    if (runWithProgress(host, progressText, [&](const TProgressEvent &progress) {
-            lost = exporter(*query, marks(host), fileName, progress);
-        }))
-        reportLostLetters(lost);
+    runTextExport(host, progressText, [&](const TProgressEvent &progress) {
+        return exporter(*query, marks(host), fileName, progress);
+    });
 }
 
 } // namespace
@@ -197,11 +199,9 @@ void ExportAdifShortCommand(const TExchangeHost &host)
             return;
         message = dialog.ComboBox->currentText();
     }
-    TExportLostLetters lost;
-    if (runWithProgress(host, AdifProgress, [&](const TProgressEvent &progress) {
-            lost = ExportADIFShort(*query, marks(host), message, progress, fileName);
-        }))
-        reportLostLetters(lost);
+    runTextExport(host, AdifProgress, [&](const TProgressEvent &progress) {
+        return ExportADIFShort(*query, marks(host), message, progress, fileName);
+    });
 }
 
 void ExportCsvCommand(const TExchangeHost &host)

@@ -2,30 +2,10 @@
 
 #include "radio/CharSet.h"
 
-namespace
-{
-
-// Adds the characters of `lacked` (as Win1250LackedCharacters gives them) that the list
-// does not hold yet.
-void addLetters(QStringList &letters, const QString &lacked)
-{
-    for (qsizetype i = 0; i < lacked.size(); ++i) {
-        const bool pair =
-            lacked[i].isHighSurrogate() && i + 1 < lacked.size() && lacked[i + 1].isLowSurrogate();
-        const qsizetype length = pair ? 2 : 1;
-        const QString letter = lacked.sliced(i, length);
-        if (!letters.contains(letter))
-            letters << letter;
-        i += length - 1;
-    }
-}
-
-} // namespace
-
 void TExportLostLetters::SetEveryRecordText(const QString &text)
 {
     m_everyRecord.clear();
-    addLetters(m_everyRecord, Win1250LackedCharacters(text));
+    AddWin1250LackedCharacters(text, m_everyRecord);
 }
 
 void TExportLostLetters::Check(const TLogRowView &row, std::span<const int> fields)
@@ -35,7 +15,7 @@ void TExportLostLetters::Check(const TLogRowView &row, std::span<const int> fiel
         // Most values are ASCII as stored and need no look.
         QByteArrayView bytes;
         if (!row.Ascii(field, bytes))
-            addLetters(letters, Win1250LackedCharacters(row.String(field)));
+            AddWin1250LackedCharacters(row.String(field), letters);
     }
     if (letters.isEmpty())
         return;

@@ -33,7 +33,6 @@ public:
     void Check(const TLogRowView &row, std::span<const int> fields);
 
     int Count() const { return m_count; }
-    const QList<TQso> &Listed() const { return m_listed; }
     // What the operator is told after the export; empty when no letter was lost.
     QString Message() const;
 

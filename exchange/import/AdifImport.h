@@ -96,8 +96,7 @@ private:
     // One field, by its kind (AdifImportField.cpp); false for a tag without a field.
     bool takeField(TAdifField &f);
     const QString &text(const TAdifField &f);
-    void refuse(const QString &format, const TAdifField &f);
-    bool refuseAdded(const QString &format, const TAdifField &f); // false: no line added
+    bool refuse(const QString &format, const TAdifField &f); // false: no line added
     void reportRepair(const TAdifField &f, TAdifLengthRepair repair);
     void takeDateOrTime(const TAdifField &f);
     void takeCallOrPrefix(TAdifField &f);

@@ -314,12 +314,7 @@ const QString &TAdifImport::text(const TAdifField &f)
     return decodedText(f.tag, TTextCode::File, f.data, f.length);
 }
 
-void TAdifImport::refuse(const QString &format, const TAdifField &f)
-{
-    refuseAdded(format, f);
-}
-
-bool TAdifImport::refuseAdded(const QString &format, const TAdifField &f)
+bool TAdifImport::refuse(const QString &format, const TAdifField &f)
 {
     return m_staging.AddError(format, {text(f)});
 }
@@ -389,9 +384,8 @@ void TAdifImport::takeBandOrMode(TAdifField &f)
     } else if (m_submode == 0) {
         // Reported at once, so that the lines keep the order of the fields; taken back
         // at the record's end when a SUBMODE after it supplies the mode.
-        m_modeErrorLine = m_staging.Messages().size();
-        if (!refuseAdded(QStringLiteral("Neplatný mód \"%0:s\"!"), f))
-            m_modeErrorLine = -1;
+        const qsizetype line = m_staging.Messages().size();
+        m_modeErrorLine = refuse(QStringLiteral("Neplatný mód \"%0:s\"!"), f) ? line : -1;
     }
 }
 

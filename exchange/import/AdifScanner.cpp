@@ -178,9 +178,10 @@ void TAdifScanner::Scan(const uchar *data, qint64 size)
             if (--toRead == 0) {
                 // Only a value that text follows before the next tag may have been
                 // counted in letters: the code of the file is asked of no other.
+                const qint64 text = high >= 0x80 ? textBeforeNextTag(data, size, i + 1) : -1;
                 const TAdifLengthRepair repair =
-                    high >= 0x80 && textBeforeNextTag(data, size, i + 1) >= 0 && m_sink.AdifTextIsUtf8()
-                        ? repairUtf8End(data, size, dataStart, declared, i, kept,
+                    text >= 0 && m_sink.AdifTextIsUtf8()
+                        ? repairUtf8End(data, size, dataStart, declared, text, i, kept,
                                         type == 'M' || hash == AdifTagNOTES || hash == AdifTagNOTES_INTL)
                         : TAdifLengthRepair::None;
                 m_buffer.data()[kept] = '\0';
@@ -196,13 +197,12 @@ void TAdifScanner::Scan(const uchar *data, qint64 size)
 }
 
 TAdifLengthRepair TAdifScanner::repairUtf8End(const uchar *data, qint64 size, qint64 start, int declared,
-                                              qint64 &last, int &kept, bool keepLineBreaks)
+                                              qint64 text, qint64 &last, int &kept, bool keepLineBreaks)
 {
     // Text other than blanks follows the field before the next tag (a field followed by
     // nothing else was written with its length in bytes).
     m_leftOut = {};
     const qint64 next = last + 1;
-    const qint64 text = textBeforeNextTag(data, size, next);
     if (readOnToLetterEnd(data, size, start, declared, last, kept, keepLineBreaks))
         return textBeforeNextTag(data, size, last + 1) < 0 ? TAdifLengthRepair::CountedInLetters
                                                            : TAdifLengthRepair::LettersEndUnsure;

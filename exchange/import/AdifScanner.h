@@ -75,8 +75,9 @@ public:
 
 private:
     void startLength(qint64 bytesLeft);
-    TAdifLengthRepair repairUtf8End(const uchar *data, qint64 size, qint64 start, int declared, qint64 &last,
-                                    int &kept, bool keepLineBreaks);
+    // `text`: where the text other than blanks after the field begins.
+    TAdifLengthRepair repairUtf8End(const uchar *data, qint64 size, qint64 start, int declared, qint64 text,
+                                    qint64 &last, int &kept, bool keepLineBreaks);
     bool readOnToLetterEnd(const uchar *data, qint64 size, qint64 start, int declared, qint64 &last,
                            int &kept, bool keepLineBreaks);
 

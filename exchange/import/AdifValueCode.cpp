@@ -175,8 +175,8 @@ int utf8Pairs(const uchar *data, qint64 size)
     return pairs;
 }
 
-// The value read as Windows-1250; as UTF-8 (`mixed` false: the bytes are well-formed
-// UTF-8) or with its UTF-8 letters as UTF-8 and the other bytes as Windows-1250.
+// The value read as Windows-1250; or read as UTF-8, each byte that begins no UTF-8
+// sequence read as Windows-1250.
 TReading eightBitReading(const uchar *data, qint64 size)
 {
     TReading reading;
@@ -186,11 +186,10 @@ TReading eightBitReading(const uchar *data, qint64 size)
     return reading;
 }
 
-TReading utf8Reading(const uchar *data, qint64 size, int &letters)
+TReading utf8Reading(const uchar *data, qint64 size)
 {
     TReading reading;
     reading.reserve(size);
-    letters = 0;
     for (qint64 i = 0; i < size;) {
         int length = 0;
         const char32_t c = Utf8SequenceAt(data, size, i, length);
@@ -199,7 +198,6 @@ TReading utf8Reading(const uchar *data, qint64 size, int &letters)
             ++i;
             continue;
         }
-        letters += length > 1;
         reading.append({c, false});
         i += length;
     }
@@ -212,10 +210,9 @@ TValueCode ValueCodeOf(const uchar *data, qint64 size)
 {
     if (IsAsciiBytes(QByteArrayView(data, size)))
         return TValueCode::Ascii;
-    int utf8Letters = 0;
-    const TReading asUtf8 = utf8Reading(data, size, utf8Letters);
-    if (utf8Letters == 0)
-        return TValueCode::EightBit;
+    const TReading asUtf8 = utf8Reading(data, size);
+    if (std::none_of(asUtf8.begin(), asUtf8.end(), [](const TReadChar &r) { return !r.fromByte && r.c >= 0x80; }))
+        return TValueCode::EightBit; // no UTF-8 letter beyond ASCII
     // The 8-bit reading is weighed only as far as it decides: one doubt more than the
     // UTF-8 reading has is enough.
     const int utf8Doubts = doubts(asUtf8);
@@ -232,8 +229,7 @@ TValueCode ValueCodeOf(const uchar *data, qint64 size)
 
 QString MixedCodeText(const uchar *data, qint64 size)
 {
-    int letters = 0;
-    const TReading reading = utf8Reading(data, size, letters);
+    const TReading reading = utf8Reading(data, size);
     std::u32string text;
     text.reserve(size_t(reading.size()));
     for (const TReadChar &r : reading)
