@@ -56,9 +56,11 @@ TFileReplacement::TFileReplacement(const QString &target, Access access) : m_tar
     struct stat old {};
     const bool replacing = access == Access::AsBefore && ::stat(encoded(m_path).constData(), &old) == 0;
     for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
-        m_temporary = temporaryName(m_path);
-        m_fd = ::open(encoded(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (m_fd < 0 && errno != EEXIST)
+        const QString name = temporaryName(m_path);
+        m_fd = ::open(encoded(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (m_fd >= 0)
+            m_temporary = name; // ours to remove from now on
+        else if (errno != EEXIST)
             fail(errno);
     }
     if (m_fd < 0)

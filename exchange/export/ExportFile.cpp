@@ -7,16 +7,20 @@
 namespace
 {
 
+// A full disk is said as such; other failures in the export's own words.
+[[noreturn]] void reword(const EFileError &e, const QString &text, const QString &fileName)
+{
+    if (e.diskFull())
+        throw e;
+    throw EFileError(text.arg(QDir::toNativeSeparators(fileName)), e.systemError());
+}
+
 TFileReplacement created(const QString &fileName)
 {
     try {
         return TFileReplacement(fileName);
     } catch (const EFileError &e) {
-        if (e.diskFull())
-            throw;
-        throw EFileError(
-            QStringLiteral("Soubor \"%1\" nelze vytvořit!").arg(QDir::toNativeSeparators(fileName)),
-            e.systemError());
+        reword(e, QStringLiteral("Soubor \"%1\" nelze vytvořit!"), fileName);
     }
 }
 
@@ -32,11 +36,7 @@ template <typename Step> void TExportFile::guarded(Step step)
     try {
         step();
     } catch (const EFileError &e) {
-        if (e.diskFull())
-            throw;
-        throw EFileError(
-            QStringLiteral("Do souboru \"%1\" nelze zapisovat!").arg(QDir::toNativeSeparators(m_fileName)),
-            e.systemError());
+        reword(e, QStringLiteral("Do souboru \"%1\" nelze zapisovat!"), m_fileName);
     }
 }
 

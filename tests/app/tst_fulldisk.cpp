@@ -28,7 +28,8 @@
 namespace
 {
 
-enum class Kind { Settings, ProgramSettings, BackUp, Restore, Adif, Eqsl, Csv, Txt, Workbook, Statistics };
+// Where the old file comes from; Other: an older file that the save dialog is answered with.
+enum class Kind { Settings, ProgramSettings, BackUp, Restore, Workbook, Other };
 
 // What a child saw, handed to the test through a file outside the small disk.
 struct Report {
@@ -129,17 +130,13 @@ struct Logbook {
         }
     }
 
-    // Runs the command as the operator does; returns the file it wrote.
-    QString act(Kind kind, const QString &target)
+    // Triggers the command as the operator does, answering what it asks; returns the file
+    // it wrote.
+    QString act(Kind kind, const QString &command, const QString &target)
     {
-        TfrmVelkor &w = main.w();
         messages.answerNext(mrYes); // the program's end, or replacing the file
         FileDialogs::setNextAnswer(kind == Kind::Restore ? archive : target);
-        switch (kind) {
-        case Kind::Settings:
-            w.actEnd->trigger();
-            break;
-        case Kind::ProgramSettings:
+        if (kind == Kind::ProgramSettings) {
             modals.drive("frmProfile", [](QDialog &profile) { SendKey(&profile, Qt::Key_Insert); });
             modals.drive("frmOptions", [](QDialog &options) {
                 ActivateWindow(&options);
@@ -148,40 +145,14 @@ struct Logbook {
                 TypeIntoFocus("JN79AB");
                 QTest::mouseClick(options.findChild<QPushButton *>("btnOk"), Qt::LeftButton);
             });
-            w.actSelectLog->trigger();
-            break;
-        case Kind::BackUp:
-            w.acBackUpLog->trigger();
-            break;
-        case Kind::Restore:
-            modals.answer("frmBackUpDlg", mrOk);
-            w.acRestoreLog->trigger();
-            break;
-        case Kind::Adif:
-            w.actExportAdif->trigger();
-            break;
-        case Kind::Eqsl:
-            modals.answer("frmComboBox", mrOk);
-            w.actExportADIFshort->trigger();
-            break;
-        case Kind::Csv:
-            w.actExportCSV->trigger();
-            break;
-        case Kind::Txt:
-            w.actExportTXT->trigger();
-            break;
-        case Kind::Workbook:
-            w.actExportXLS->trigger();
-            return opened;
-        case Kind::Statistics:
-            modals.handle("frmStatTab", [](QDialog &window) {
-                window.findChild<QAction *>("actSaveAs")->trigger();
-                return int(mrOk);
-            });
-            w.actStatTab->trigger();
-            break;
         }
-        return target;
+        modals.answerAlways("frmBackUpDlg", mrOk).answerAlways("frmComboBox", mrOk);
+        modals.handleAlways("frmStatTab", [](QDialog &window) {
+            window.findChild<QAction *>("actSaveAs")->trigger();
+            return int(mrOk);
+        });
+        main.w().findChild<QAction *>(command)->trigger();
+        return kind == Kind::Workbook ? opened : target;
     }
 };
 
@@ -197,7 +168,7 @@ class TestFullDisk : public QObject
     // Runs the command in a child with a small disk under its program folder; `room` is
     // what that disk has left when the command starts (-1: all there is). The child's
     // result: 0, or ChildCannotBeSetUp where no file system can be mounted.
-    int run(Kind kind, qint64 room, Report &report)
+    int run(Kind kind, const QString &command, qint64 room, Report &report)
     {
         const QString reportFile = m_dir.filePath("report");
         QFile::remove(reportFile);
@@ -215,7 +186,7 @@ class TestFullDisk : public QObject
                     return 1;
                 const qint64 free = FreeBytes(disk());
                 const qint64 old = allocated(r.target);
-                const QString written = logbook.act(kind, r.target);
+                const QString written = logbook.act(kind, command, r.target);
                 r.fileSize = allocated(written);
                 r.taken = free - FreeBytes(disk()) - (r.fileSize - old);
                 r.after = ReadTestFile(r.target);
@@ -247,25 +218,32 @@ private slots:
     void oldFileOrWholeNewOne_data()
     {
         QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("lastPage");
-        const QList<QPair<const char *, Kind>> kinds{
-            {"settings", Kind::Settings}, {"Velkor.ini", Kind::ProgramSettings},
-            {"backup", Kind::BackUp},     {"restored log", Kind::Restore},
-            {"ADIF", Kind::Adif},         {"eQSL", Kind::Eqsl},
-            {"CSV", Kind::Csv},           {"TXT", Kind::Txt},
-            {"workbook", Kind::Workbook}, {"statistics", Kind::Statistics}};
-        for (const auto &[name, kind] : kinds) {
-            QTest::addRow("%s, no byte free", name) << kind << false;
-            QTest::addRow("%s, all but the last page", name) << kind << true;
+        const QList<std::tuple<const char *, Kind, QString>> kinds{
+            {"settings", Kind::Settings, "actEnd"},
+            {"Velkor.ini", Kind::ProgramSettings, "actSelectLog"},
+            {"backup", Kind::BackUp, "acBackUpLog"},
+            {"restored log", Kind::Restore, "acRestoreLog"},
+            {"ADIF", Kind::Other, "actExportAdif"},
+            {"eQSL", Kind::Other, "actExportADIFshort"},
+            {"CSV", Kind::Other, "actExportCSV"},
+            {"TXT", Kind::Other, "actExportTXT"},
+            {"workbook", Kind::Workbook, "actExportXLS"},
+            {"statistics", Kind::Other, "actStatTab"}};
+        for (const auto &[name, kind, command] : kinds) {
+            QTest::addRow("%s, no byte free", name) << kind << command << false;
+            QTest::addRow("%s, all but the last page", name) << kind << command << true;
         }
     }
 
     void oldFileOrWholeNewOne()
     {
         QFETCH(Kind, kind);
+        QFETCH(QString, command);
         QFETCH(bool, lastPage);
         Report room;
-        const int result = run(kind, -1, room);
+        const int result = run(kind, command, -1, room);
         if (result == ChildCannotBeSetUp)
             QSKIP("no file system of its own can be mounted here");
         QCOMPARE(result, 0);
@@ -276,7 +254,7 @@ private slots:
         // A file of one page has but the one boundary.
         Report full;
         const qint64 page = ::sysconf(_SC_PAGESIZE);
-        QCOMPARE(run(kind, room.taken + (lastPage ? room.fileSize - page : 0), full), 0);
+        QCOMPARE(run(kind, command, room.taken + (lastPage ? room.fileSize - page : 0), full), 0);
         QCOMPARE(full.after, full.before);
         QCOMPARE(full.filesAfter, full.filesBefore);
         const QString text = kind == Kind::Restore ? MsgLogDiskFull(full.target) : MsgFileDiskFull(full.target);
