@@ -212,8 +212,10 @@ void TfrmVelkor::saveOperatorSettings()
 {
     try {
         m_dm.UserOptions.Save();
-    } catch (const EIniFileError &) {
-        // A settings file that cannot be written keeps its previous contents.
+    } catch (const EIniFileError &e) {
+        // The file keeps its previous contents; the operator learns that the changes of
+        // this session did not reach it (on a full disk, that the disk is full).
+        MessageDlgDef(e.message(), mtError, mbOK, mrOk);
     }
 }
 

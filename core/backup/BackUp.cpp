@@ -3,6 +3,7 @@
 #include "base/Crc32.h"
 #include "base/DatabaseError.h"
 #include "base/FileMappingStream.h"
+#include "base/FileReplacement.h"
 #include "base/FileUtils.h"
 #include "base/HotJournal.h"
 #include "base/MessageTexts.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -332,28 +332,17 @@ EFileError cannotReplace(const QString &logPath, TDatabaseFailure kind)
     return EFileError(DatabaseFailureText(kind, logPath, cannotWriteText(logPath)));
 }
 
-// Copies `source` beside `target` and renames the copy over it in one step: `target` is
-// either the old file or the complete new one, never a mixture.
-void replaceFile(const QString &source, const QString &target)
+// Puts the new log in place of the old one in one step: the log is either the old file
+// or the complete new one, never a mixture.
+void replaceLog(const QString &newLog, const QString &logPath)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw cannotOpen(source);
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(OwnerOnlyFile))
-        throw cannotReplace(target, SystemFailureKind(errno));
-    QByteArray buffer(65536, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = in.read(buffer.data(), buffer.size());
-        if (got < 0)
-            throw cannotOpen(source);
-        if (got == 0)
-            break;
-        if (out.write(buffer.constData(), got) != got)
-            throw cannotReplace(target, SystemFailureKind(errno));
+    try {
+        ReplaceFileWithCopy(newLog, logPath, TFileReplacement::Access::OwnerOnly);
+    } catch (const EFileError &e) {
+        if (!e.systemError())
+            throw; // the new log could not be read
+        throw cannotReplace(logPath, SystemFailureKind(e.systemError()));
     }
-    if (!out.commit())
-        throw cannotReplace(target, SystemFailureKind(errno));
 }
 
 // The SQLite header's format bytes (offsets 18 and 19) are 2 for a file in WAL mode and 1
@@ -537,19 +526,11 @@ void BackUpLog(const QString &call, const QString &dataDir, const QString &fileN
     qToLittleEndian(CalcCRC32(body.constData(), body.size()), crc.data());
 
     // The backup holds the log and the settings with the cluster password.
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(OwnerOnlyFile))
-        throw cannotWrite(fileName);
-    const QByteArray magic(reinterpret_cast<const char *>(BackUpMagic.data()), BackUpMagic.size());
-    const auto write = [&](const QByteArray &part) {
-        if (out.write(part) != part.size())
-            throw cannotWrite(fileName);
-    };
-    write(magic);
-    write(crc);
-    write(body);
-    if (!out.commit())
-        throw cannotWrite(fileName);
+    TFileReplacement out(fileName, TFileReplacement::Access::OwnerOnly);
+    out.Write(QByteArrayView(BackUpMagic.data(), BackUpMagic.size()));
+    out.Write(crc);
+    out.Write(body);
+    out.Commit();
     reporter.Report(100);
 }
 
@@ -598,7 +579,7 @@ void RestoreLog(const QString &call, const QString &dataDir, const QString &temp
     // A journal of the old log is played back into it first: left beside the restored
     // file, should the program stop before it is removed, it would damage that one.
     RollBackHotJournal(logPath);
-    replaceFile(newLogPath, logPath);
+    replaceLog(newLogPath, logPath);
     removeStaleJournals(logPath);
     reporter.Report(100);
 }

@@ -25,6 +25,11 @@ inline QString MsgFileCannotOpen(const QString &path)
     return QStringLiteral("Soubor \"%1\" nelze otevřít!").arg(QDir::toNativeSeparators(path));
 }
 
+inline QString MsgFileCannotWrite(const QString &path)
+{
+    return QStringLiteral("Soubor \"%1\" nelze zapsat!").arg(QDir::toNativeSeparators(path));
+}
+
 inline QString MsgDatabaseCannotOpen(const QString &path)
 {
     return QStringLiteral("Databázi \"%1\" nelze otevřít!").arg(path);
@@ -73,6 +78,13 @@ inline QString MsgLogReadOnlyUnfinished(const QString &path)
 inline QString MsgLogDiskFull(const QString &path)
 {
     return QStringLiteral("Na disku není dost místa pro zápis do deníku \"%1\"!\nUvolněte místo a zkuste to znovu.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+// A file the program writes whole or not at all: the old one stays.
+inline QString MsgFileDiskFull(const QString &path)
+{
+    return QStringLiteral("Na disku není dost místa pro zápis souboru \"%1\"!\nUvolněte místo a zkuste to znovu.")
         .arg(QDir::toNativeSeparators(path));
 }
 

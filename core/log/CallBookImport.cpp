@@ -3,6 +3,7 @@
 #include "radio/CharSet.h"
 #include "base/DatabaseError.h"
 #include "base/FileError.h"
+#include "base/FileReplacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,9 +118,14 @@ void ImportCallBook(const QString &appDir, const QStringList &lines, const TProg
         throw EFileError(QStringLiteral("Chybí prázdná databáze Call book \"%1\"!")
                              .arg(QDir::toNativeSeparators(templatePath)));
     QFile::remove(building);
-    if (!QFile::copy(templatePath, building))
+    // A new file, writable whatever the template's mode.
+    try {
+        ReplaceFileWithCopy(templatePath, building);
+    } catch (const EFileError &e) {
+        if (e.diskFull())
+            throw;
         throw EFileError(QStringLiteral("Nelze vytvořit soubor \"%1\"!").arg(QDir::toNativeSeparators(building)));
-    QFile::setPermissions(building, QFile::permissions(building) | QFileDevice::WriteOwner);
+    }
     try {
         fillTable(building, lines, progress);
     } catch (...) {

@@ -1,10 +1,11 @@
 #include "settings/IniFile.h"
 
+#include "base/FileError.h"
+#include "base/FileReplacement.h"
 #include "base/FileUtils.h"
 #include "base/Formats.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringTokenizer>
 
 namespace
@@ -78,16 +79,17 @@ void TMemIniFile::UpdateFile() const
     // that runs as root (which the system would let write).
     if (!IsWritableFileAndFolder(m_fileName))
         throw EIniFileError(failure);
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EIniFileError(failure);
-    // The mode is set on the new file before it takes the old one's place, so there is
-    // no moment at which others could read it.
-    if (m_ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw EIniFileError(failure);
-    const QByteArray data = Text().toUtf8();
-    if (file.write(data) != data.size() || !file.commit())
-        throw EIniFileError(failure); // the destructor discards the temporary file
+    try {
+        // The mode is set on the new file before it takes the old one's place, so there is
+        // no moment at which others could read it.
+        TFileReplacement file(m_fileName, m_ownerOnly ? TFileReplacement::Access::OwnerOnly
+                                                      : TFileReplacement::Access::AsBefore);
+        file.Write(Text().toUtf8());
+        file.Commit();
+    } catch (const EFileError &e) {
+        // A full disk is said as such; anything else in the settings' own words.
+        throw EIniFileError(e.diskFull() ? e.message() : failure);
+    }
 }
 
 void TMemIniFile::Clear()

@@ -24,8 +24,8 @@
 //
 // Failures: a missing file reads as empty contents; a file that exists but cannot be
 // read, or a file that cannot be written, throws EIniFileError with a Czech message.
-// Writes go through a temporary file that replaces the old one only when complete, so
-// a failed save leaves the previous file untouched.
+// Writes go through TFileReplacement, so a failed save (a full disk included, which
+// the message names) leaves the previous file untouched.
 
 #include "base/VelkorError.h"
 

@@ -4,41 +4,52 @@
 
 #include <QDir>
 
-TExportFile::TExportFile(const QString &fileName) : m_file(fileName)
+namespace
 {
-    if (!m_file.open(QIODevice::WriteOnly))
-        throw EFileError(
-            QStringLiteral("Soubor \"%1\" nelze vytvořit!").arg(QDir::toNativeSeparators(fileName)));
+
+// A full disk is said as such; other failures in the export's own words.
+[[noreturn]] void reword(const EFileError &e, const QString &text, const QString &fileName)
+{
+    if (e.diskFull())
+        throw e;
+    throw EFileError(text.arg(QDir::toNativeSeparators(fileName)), e.systemError());
+}
+
+TFileReplacement created(const QString &fileName)
+{
+    try {
+        return TFileReplacement(fileName);
+    } catch (const EFileError &e) {
+        reword(e, QStringLiteral("Soubor \"%1\" nelze vytvořit!"), fileName);
+    }
+}
+
+} // namespace
+
+TExportFile::TExportFile(const QString &fileName) : m_fileName(fileName), m_file(created(fileName))
+{
     m_pending.reserve(BlockSize + 4096);
 }
 
-TExportFile::~TExportFile()
+template <typename Step> void TExportFile::guarded(Step step)
 {
-    if (m_file.isOpen())
-        m_file.cancelWriting();
+    try {
+        step();
+    } catch (const EFileError &e) {
+        reword(e, QStringLiteral("Do souboru \"%1\" nelze zapisovat!"), m_fileName);
+    }
 }
 
 void TExportFile::Commit()
 {
     flush();
-    if (!m_file.commit())
-        failWrite();
+    guarded([this] { m_file.Commit(); });
 }
 
 void TExportFile::flush()
 {
     if (m_pending.isEmpty())
         return;
-    if (m_file.write(m_pending) != m_pending.size())
-        failWrite();
+    guarded([this] { m_file.Write(m_pending); });
     m_pending.resize(0); // keeps the block's memory for the next one
-}
-
-void TExportFile::failWrite()
-{
-    const QString name = m_file.fileName();
-    if (m_file.isOpen())
-        m_file.cancelWriting();
-    throw EFileError(
-        QStringLiteral("Do souboru \"%1\" nelze zapisovat!").arg(QDir::toNativeSeparators(name)));
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The file an export writes: the bytes go to a temporary file beside the chosen one, which
-// replaces it only when everything was written. A failure (no rights, full disk) leaves
-// any older file of that name as it was and raises EFileError with a Czech message.
+// replaces it only when everything was written (TFileReplacement). A failure (no rights,
+// full disk) leaves any older file of that name as it was and raises EFileError with a
+// Czech message.
+
+#include "base/FileReplacement.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 class TExportFile
@@ -12,8 +14,6 @@ class TExportFile
 public:
     // Creates the temporary file; raises EFileError when it cannot be created.
     explicit TExportFile(const QString &fileName);
-    // Without Commit the temporary file is removed and the chosen file left alone.
-    ~TExportFile();
 
     TExportFile(const TExportFile &) = delete;
     TExportFile &operator=(const TExportFile &) = delete;
@@ -40,8 +40,10 @@ private:
     static constexpr qsizetype BlockSize = 1 << 20;
 
     void flush();
-    [[noreturn]] void failWrite();
+    // Runs a step of the file; a failure other than a full disk is said in the export's words.
+    template <typename Step> void guarded(Step step);
 
-    QSaveFile m_file;
+    QString m_fileName;
+    TFileReplacement m_file;
     QByteArray m_pending;
 };

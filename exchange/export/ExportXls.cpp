@@ -9,7 +9,7 @@
 
 #include "radio/Amater.h"
 #include "base/FileError.h"
-#include "base/FileUtils.h"
+#include "base/FileReplacement.h"
 #include "base/Formats.h"
 
 #include <QDir>
@@ -76,13 +76,13 @@ template <size_t N> QString nameOf(const std::array<QString, N> &names, const TL
 class Workbook
 {
 public:
-    explicit Workbook(const QString &fileName) : m_fileName(fileName)
+    // The workbook holds the operator's QSOs and is left in the shared temporary folder
+    // for the spreadsheet program: it is the operator's alone, as the log is. Made so
+    // before it is filled; the writer replaces the contents, not the mode.
+    explicit Workbook(const QString &fileName)
+        : m_fileName(fileName), m_file(fileName, TFileReplacement::Access::OwnerOnly)
     {
-        // The workbook holds the operator's QSOs and is left in the shared temporary
-        // folder for the spreadsheet program: it is the operator's alone, as the log is.
-        // Made so before it is filled; the writer replaces the contents, not the mode.
-        CreateOwnerOnlyFile(fileName);
-        m_book = workbook_new(QFile::encodeName(fileName).constData());
+        m_book = workbook_new(QFile::encodeName(m_file.TemporaryFileForWriter()).constData());
         if (!m_book)
             cannotWrite();
         m_sheet = workbook_add_worksheet(m_book, "Tab");
@@ -154,10 +154,9 @@ public:
             check(worksheet_set_column(m_sheet, lxw_col_t(col), lxw_col_t(col), width(col), nullptr));
         lxw_workbook *book = m_book;
         m_book = nullptr;
-        if (workbook_close(book) != LXW_NO_ERROR || !QFile::setPermissions(m_fileName, OwnerOnlyFile)) {
-            QFile::remove(m_fileName);
-            cannotWrite();
-        }
+        if (workbook_close(book) != LXW_NO_ERROR)
+            m_file.WriterFailed();
+        m_file.Commit();
     }
 
 private:
@@ -244,6 +243,7 @@ private:
     }
 
     QString m_fileName;
+    TFileReplacement m_file;
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     lxw_format *m_bold = nullptr;

@@ -3,12 +3,12 @@
 #include "radio/CharSet.h"
 #include "base/DatabaseError.h"
 #include "base/FileError.h"
+#include "base/FileReplacement.h"
 #include "log/LogConnection.h"
 #include "log/VkrDatabase.h"
 
 #include <QDir>
 #include <QHash>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -221,8 +221,7 @@ QByteArray TAwardStatistics::CsvText(const QString &captionHeader, const QString
 void TAwardStatistics::SaveToFile(const QString &fileName, const QString &captionHeader,
                                   const QString &captionEntities, const QString &captionQSOs) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(CsvText(captionHeader, captionEntities, captionQSOs)) < 0
-        || !file.commit())
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat!").arg(QDir::toNativeSeparators(fileName)));
+    TFileReplacement file(fileName);
+    file.Write(CsvText(captionHeader, captionEntities, captionQSOs));
+    file.Commit();
 }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,11 +66,12 @@ int RunInPidNamespace(const std::function<int()> &body, bool killedAfterwards)
     });
 }
 
-bool MountSmallFileSystem(const QString &folder)
+bool MountSmallFileSystem(const QString &folder, int kibibytes, int inodes)
 {
+    const QByteArray options =
+        "size=" + QByteArray::number(kibibytes) + "k,nr_inodes=" + QByteArray::number(inodes) + ",mode=0700";
     return ::unshare(CLONE_NEWNS) == 0 && makePrivateMounts() &&
-           ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k,nr_inodes=64,mode=0700") ==
-               0;
+           ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
 }
 
 bool FillFileSystem(const QString &folder, bool inodes)
@@ -87,4 +89,32 @@ bool FillFileSystem(const QString &folder, bool inodes)
         if (!inodes)
             return full;
     }
+}
+
+bool FillFileSystemLeaving(const QString &folder, qint64 bytes)
+{
+    const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/filler")).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    // Large blocks first, then single bytes for what a block no longer fits into.
+    static const QByteArray block(1 << 16, 'x');
+    qint64 size = 0;
+    for (qsizetype chunk = block.size(); chunk > 0; chunk /= 16) {
+        for (ssize_t n; (n = ::write(fd, block.constData(), size_t(chunk))) > 0;)
+            size += n;
+        if (errno != ENOSPC)
+            break;
+    }
+    const bool done = errno == ENOSPC && size >= bytes && ::ftruncate(fd, size - bytes) == 0;
+    ::close(fd);
+    return done && FreeBytes(folder) == bytes;
+}
+
+qint64 FreeBytes(const QString &folder)
+{
+    struct statvfs info {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return -1;
+    return qint64(info.f_bavail) * qint64(info.f_frsize);
 }

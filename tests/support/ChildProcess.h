@@ -18,8 +18,13 @@ int RunInChild(const std::function<int()> &body);
 // with SIGKILL, so nothing it holds is given back by the program.
 int RunInPidNamespace(const std::function<int()> &body, bool killedAfterwards);
 
-// In a child: a mount namespace of its own and a small tmpfs (256 KiB, 64 inodes) on the
-// folder; false when not allowed here.
-bool MountSmallFileSystem(const QString &folder);
+// In a child: a mount namespace of its own and a small tmpfs (256 KiB, 64 inodes unless
+// said otherwise) on the folder; false when not allowed here.
+bool MountSmallFileSystem(const QString &folder, int kibibytes = 256, int inodes = 64);
 // Fills the folder's file system until no byte (or no inode) is left.
 bool FillFileSystem(const QString &folder, bool inodes);
+// Fills the folder's file system with one file until exactly `bytes` (a multiple of the
+// page size) are left free.
+bool FillFileSystemLeaving(const QString &folder, qint64 bytes);
+// The bytes this user may still write on the folder's file system; -1 when unknown.
+qint64 FreeBytes(const QString &folder);
