@@ -1,5 +1,6 @@
 #include "base/DatabaseError.h"
 
+#include "base/FileUtils.h"
 #include "base/MessageTexts.h"
 #include "base/SqliteHandle.h"
 
@@ -12,7 +13,6 @@
 
 #include <cerrno>
 
-#include <sys/statvfs.h>
 
 Q_LOGGING_CATEGORY(lcDatabase, "velkor.database")
 
@@ -58,15 +58,6 @@ TDatabaseFailure SystemFailureKind(int errorNumber)
 
 namespace
 {
-
-// No inode or no block left on the file system of the folder for this user.
-bool noRoomLeftIn(const QString &folder)
-{
-    struct statvfs info {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
-        return false;
-    return info.f_favail == 0 || info.f_bavail == 0;
-}
 
 QString failureText(TDatabaseFailure kind, bool temporary, const QString &path, const QString &context,
                     int sqliteCode)
@@ -126,7 +117,7 @@ EDatabaseError SqlFailure(const QSqlDatabase &db, const QSqlError &error, const 
     // disk itself is asked.
     const int primary = code & 0xff;
     if (kind == TDatabaseFailure::Other && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) &&
-        noRoomLeftIn(QFileInfo(db.databaseName()).path()))
+        NoRoomLeftIn(QFileInfo(db.databaseName()).path()))
         kind = TDatabaseFailure::Full;
     return EDatabaseError(DatabaseFailureText(kind, db.databaseName(), context, code), kind);
 }

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 qint64 GetFileSizeByName(const QString &fileName)
@@ -89,4 +90,12 @@ bool RemoveGroupOtherAccess(const QString &path)
     if ((info.st_mode & 077) == 0)
         return true;
     return ::chmod(name.constData(), info.st_mode & 07700) == 0;
+}
+
+bool NoRoomLeftIn(const QString &folder)
+{
+    struct statvfs info {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    return info.f_favail == 0 || info.f_bavail == 0;
 }

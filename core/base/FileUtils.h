@@ -41,3 +41,7 @@ bool IsWritableFileAndFolder(const QString &path);
 // Takes the group's and others' bits away from a file of this user, keeping the owner's
 // as they are (a read-only file stays read-only); false when it could not be done.
 bool RemoveGroupOtherAccess(const QString &path);
+
+// True when the file system of the folder has no block or no inode left for this user:
+// a write that failed there failed for want of room.
+bool NoRoomLeftIn(const QString &folder);

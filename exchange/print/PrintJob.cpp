@@ -2,6 +2,7 @@
 
 #include "log/DmLog.h"
 #include "FileDialogs.h"
+#include "base/FileError.h"
 #include "base/Messages.h"
 #include "ModalRunner.h"
 #include "print/PrintPreview.h"
@@ -168,6 +169,13 @@ bool TPrintJob::RenderAndPrint(const std::function<void()> &generate, const std:
         if (printed)
             printed();
         return true;
+    } catch (const EFileError &e) {
+        // A full disk is the operator's to mend: he reads it, with the file named.
+        if (e.diskFull())
+            MessageDlgDef(e.message(), mtError, mbOK, mrOk);
+        else
+            ReportPrintFailure(e.message());
+        return false;
     } catch (const EVelkorError &e) {
         ReportPrintFailure(e.message());
         return false;

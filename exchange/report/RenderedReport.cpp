@@ -2,6 +2,9 @@
 
 #include "report/ReportError.h"
 
+#include "base/FileUtils.h"
+#include "base/MessageTexts.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
@@ -52,8 +55,12 @@ void TRenderedFileWriter::Finish()
         out << qint32(m_pageCount);
     m_failed = m_failed || out.status() != QDataStream::Ok || !m_file->flush();
     m_file->close();
-    if (m_failed)
-        throw EReportError(QStringLiteral("Soubor \"%1\" nelze zapsat!").arg(m_file->fileName()));
+    if (!m_failed)
+        return;
+    const QString name = m_file->fileName();
+    if (NoRoomLeftIn(QFileInfo(name).path()))
+        throw EReportError(MsgFileDiskFull(name));
+    throw EReportError(QStringLiteral("Soubor \"%1\" nelze zapsat!").arg(name));
 }
 
 TRenderedReport::TRenderedReport(QIODevice &stream) : m_stream(stream)

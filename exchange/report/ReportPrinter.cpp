@@ -3,8 +3,9 @@
 #include "report/RenderedReport.h"
 #include "report/ReportError.h"
 
+#include "base/FileReplacementDevice.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -70,20 +71,18 @@ void TRvPrinter::PrintStream(QIODevice &rendered, const QString &pdfFile) const
     if (IsPdfTarget(m_current)) {
         if (pdfFile.isEmpty())
             throw EReportError(QStringLiteral("Není zadán soubor PDF!"));
-        // The writer is told of a file it cannot create only when painting begins, and
-        // would then leave nothing behind; checking first gives the reason.
-        QFile probe(pdfFile);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw EReportError(
-                QStringLiteral("Soubor \"%1\" nelze zapsat!\n%2").arg(pdfFile, probe.errorString()));
-        probe.close();
-        QPdfWriter writer(pdfFile);
-        writer.setCreator(QStringLiteral("Velkor"));
-        writer.setPageLayout(pageLayoutFor(report));
-        printOn(writer, report, pdfFile);
-        // Only a file with the pages in it counts as printed (the QSL marks follow it).
-        if (QFileInfo(pdfFile).size() == 0)
-            throw EReportError(QStringLiteral("Soubor \"%1\" nelze zapsat!").arg(pdfFile));
+        // The pages go to a file beside the chosen one, which takes its place only when
+        // every page was written: a full disk leaves an older file of that name whole, and
+        // only a whole file counts as printed (the QSL marks follow it).
+        TFileReplacement file(pdfFile);
+        TFileReplacementDevice device(file);
+        {
+            QPdfWriter writer(&device);
+            writer.setCreator(QStringLiteral("Velkor"));
+            writer.setPageLayout(pageLayoutFor(report));
+            printOn(writer, report, pdfFile);
+        }
+        device.Commit();
         return;
     }
     QPrinter printer(QPrinter::HighResolution);

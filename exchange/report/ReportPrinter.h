@@ -27,8 +27,9 @@ public:
     bool IsPdfTarget(int index) const { return index == m_names.size() - 1; }
 
     // Prints the rendered file on the chosen printer; for the PDF target the pages go to
-    // pdfFile. Raises EReportError when the file cannot be read or the printer or the PDF
-    // file refuses the job.
+    // pdfFile, which is replaced only by a whole file. Raises EReportError when the file
+    // cannot be read or the printer refuses the job, EFileError when the PDF file cannot
+    // be written (a full disk said as such).
     void PrintFile(const QString &renderedFile, const QString &pdfFile = QString()) const;
 
     // The same for a stream of a rendered file.

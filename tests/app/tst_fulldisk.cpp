@@ -16,9 +16,11 @@
 #include "backup/BackUp.h"
 #include "base/MessageTexts.h"
 #include "export/ExportCommands.h"
+#include "print/PrintLog.h"
 
 #include <QDataStream>
 #include <QDialog>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QPushButton>
 
@@ -28,8 +30,9 @@
 namespace
 {
 
-// Where the old file comes from; Other: an older file that the save dialog is answered with.
-enum class Kind { Settings, ProgramSettings, BackUp, Restore, Workbook, Other };
+// Where the old file comes from; Other: an older file that the save dialog is answered with;
+// Printed: the same, with the rendered pages kept outside the small disk.
+enum class Kind { Settings, ProgramSettings, BackUp, Restore, Workbook, Printed, Other };
 
 // What a child saw, handed to the test through a file outside the small disk.
 struct Report {
@@ -94,6 +97,7 @@ struct Logbook {
                  {"QTH", "Kostelec nad Orlicí"},
                  {"NOTE", QStringLiteral("spojení číslo %1 na dvacet metrech").arg(i)}}));
         main.w().RefreshLog(false, false);
+        QFile::copy(VELKOR_SOURCE_DIR "/data/Tisk.rav", dm().AppDir + QStringLiteral("Tisk.rav"));
     }
     ~Logbook() { SetDocumentOpener({}); }
 
@@ -124,6 +128,10 @@ struct Logbook {
             return dm().LogFileName(QsoTestFixture::Call);
         case Kind::Workbook:
             return dm().TempDir + QStringLiteral("_Sesit.xlsx");
+        case Kind::Printed:
+            QDir().mkpath(outside);
+            dm().TempDir = outside + u'/';
+            [[fallthrough]];
         default:
             WriteTestFile(out + QStringLiteral("old.x"), "an older file\r\n");
             return out + QStringLiteral("old.x");
@@ -147,6 +155,12 @@ struct Logbook {
             });
         }
         modals.answerAlways("frmBackUpDlg", mrOk).answerAlways("frmComboBox", mrOk);
+        modals.handleAlways("frmTiskDenik", [](QDialog &dialog) {
+            auto *print = qobject_cast<TfrmTiskDenik *>(&dialog);
+            print->cbBoxTiskarna->setCurrentIndex(print->cbBoxTiskarna->count() - 1); // "Soubor PDF"
+            print->btnTisk->click();
+            return print->result();
+        });
         modals.handleAlways("frmStatTab", [](QDialog &window) {
             window.findChild<QAction *>("actSaveAs")->trigger();
             return int(mrOk);
@@ -230,7 +244,8 @@ private slots:
             {"CSV", Kind::Other, "actExportCSV"},
             {"TXT", Kind::Other, "actExportTXT"},
             {"workbook", Kind::Workbook, "actExportXLS"},
-            {"statistics", Kind::Other, "actStatTab"}};
+            {"statistics", Kind::Other, "actStatTab"},
+            {"printed PDF", Kind::Printed, "actPrintLog"}};
         for (const auto &[name, kind, command] : kinds) {
             QTest::addRow("%s, no byte free", name) << kind << command << false;
             QTest::addRow("%s, all but the last page", name) << kind << command << true;

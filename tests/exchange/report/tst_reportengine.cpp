@@ -3,7 +3,10 @@
 
 #include "ListRows.h"
 #include "PageText.h"
+#include "ChildProcess.h"
 #include "PrintFixture.h"
+#include "base/FileError.h"
+#include "base/MessageTexts.h"
 
 #include "report/PrintQuery.h"
 #include "report/RenderedReport.h"
@@ -13,6 +16,7 @@
 #include "report/ReportWriter.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -262,12 +266,41 @@ private slots:
         render("rprtDenik", 3, writer);
         TRvPrinter printer;
         printer.SetPrinterIndex(int(printer.PrinterNames().size()) - 1);
-        QVERIFY_THROWS_EXCEPTION(EReportError, printer.PrintFile(out("Tisk.rnd"), out("no/such/dir/x.pdf")));
+        QVERIFY_THROWS_EXCEPTION(EFileError, printer.PrintFile(out("Tisk.rnd"), out("no/such/dir/x.pdf")));
         QVERIFY_THROWS_EXCEPTION(EReportError, printer.PrintFile(out("none.rnd"), out("x.pdf")));
         QByteArray damaged = ReadTestFile(out("Tisk.rnd"));
         damaged.chop(damaged.size() / 2);
         QVERIFY(WriteTestFile(out("damaged.rnd"), damaged));
         QVERIFY_THROWS_EXCEPTION(EReportError, printer.PrintFile(out("damaged.rnd"), out("x.pdf")));
+    }
+
+    // The rendered pages on a disk that fills up: the operator reads that the disk is full.
+    void renderedFileOnAFullDisk()
+    {
+        const QString disk = out("disk");
+        QVERIFY(QDir().mkpath(disk));
+        const QString file = disk + "/Tisk.rnd";
+        const int result = RunInChild([&] {
+            if (!MountSmallFileSystem(disk))
+                return ChildCannotBeSetUp;
+            if (!FillFileSystemLeaving(disk, 4096))
+                return 1;
+            QPicture page;
+            QPainter painter(&page);
+            painter.drawText(QPointF(10, 10), QString(20000, u'x'));
+            painter.end();
+            try {
+                TRenderedFileWriter writer(file, QSizeF(210, 297));
+                writer.AddPage(page);
+                writer.Finish();
+                return 2;
+            } catch (const EReportError &e) {
+                return e.message() == MsgFileDiskFull(file) ? 0 : 3;
+            }
+        });
+        if (result == ChildCannotBeSetUp)
+            QSKIP("no file system of its own can be mounted here");
+        QCOMPARE(result, 0);
     }
 
     void printQueryOrdersAndRefusesUnknownFields()
