@@ -480,6 +480,41 @@ private slots:
         QCOMPARE(m_messages->texts(), expected);
     }
 
+    // The retry that shows a change once the log is free leaves a command at work on the
+    // grid alone: a sort refused while the operator reads why keeps the order it had.
+    void retryLeavesACommandAtWorkAlone()
+    {
+        TfrmVelkor &w = mw().w();
+        const QString path = mw().fx.dm->LogFileName(QsoTestFixture::Call);
+        const QSqlDatabase db = QSqlDatabase::database(TdmLog::DatabaseName);
+        LogTakenAfterNextWrite other(path);
+        SetBusyWait(db, false);
+        QVERIFY(SendKey(&w, Qt::Key_O, Qt::ControlModifier)); // QSLo sent on the current QSO
+        QVERIFY(other.taken());
+        m_messages->whileNextShown([&other] {
+            other.release();
+            QTest::qWait(2500);
+        });
+        QHeaderView *titles = w.dbgLog->horizontalHeader();
+        const int column = LogTableModel::columnOfField(fiCALL);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
+        SetBusyWait(db, true);
+        QCOMPARE(m_messages->texts(), (QStringList{MsgChangeSavedLogInUse(path), MsgLogInUse(path)}));
+        QCOMPARE(w.SortField(), int(fiDAT));
+        LogQuery stored;
+        stored.SetConnectionName(TdmLog::DatabaseName);
+        stored.SetOrderBy(LogQuery::SortOrderFor(fiDAT));
+        stored.Open();
+        const auto rows = [](const LogQuery &q) {
+            QStringList texts;
+            for (int row = 0; row < q.RecordCount(); ++row)
+                texts << q.ValueAt(row, fiCALL).toString() + u' ' + q.ValueAt(row, fiQSLO).toString();
+            return texts;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(rows(mw().query()), rows(stored), 5000);
+    }
+
     void deleteWithMarks()
     {
         mw().mark("OK1ABC/P");
