@@ -327,11 +327,11 @@ void TfrmVelkor::showUnshownChanges()
     qLogAfterScroll();
 }
 
-// Rows the grid could not read yet: a message that a written change will be shown once the
-// log is free has said it already.
+// Rows the grid could not read yet (told from the event loop, by when the log may be closed):
+// a message that a written change will be shown once the log is free has said it already.
 void TfrmVelkor::tellRowsHeld()
 {
-    if (!m_unshown)
+    if (qLog->Active() && !m_unshown)
         MessageDlgDef(MsgRowsLaterLogInUse(m_dm.LogFileName(m_dm.UserOptions.Call)), mtWarning, mbOK, mrOk);
 }
 
