@@ -48,6 +48,7 @@ LogTableModel::LogTableModel(LogQuery *query, QObject *parent) : QAbstractTableM
     connect(m_query, &LogQuery::viewCurrentChanged, this, &LogTableModel::queryCurrentChanged);
     connect(m_query, &LogQuery::viewRowAboutToBeEdited, this, &LogTableModel::queryRowAboutToBeEdited);
     connect(m_query, &LogQuery::viewRowEdited, this, &LogTableModel::queryRowEdited);
+    connect(m_query, &LogQuery::viewRowsChanged, this, &LogTableModel::queryRowsChanged);
     if (m_query->Active() && !m_query->ControlsDisabled()) {
         m_rowCount = m_query->RecordCount();
         m_currentRow = m_query->CurrentRow();
@@ -193,6 +194,13 @@ Qt::ItemFlags LogTableModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void LogTableModel::queryRowsChanged(int first, int last)
+{
+    last = std::min(last, m_rowCount - 1);
+    if (first <= last)
+        emit dataChanged(index(first, 0), index(last, ColumnCount - 1), {Qt::DisplayRole});
 }
 
 void LogTableModel::queryReset()

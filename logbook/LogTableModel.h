@@ -95,6 +95,7 @@ private:
     void queryCurrentChanged();
     void queryRowAboutToBeEdited(bool inserted, int row);
     void queryRowEdited(bool inserted, int row);
+    void queryRowsChanged(int first, int last);
     void pruneMarks();
     void rowColoursChanged(int row);
     int rowOfBookmark(TBookmark bookmark) const;

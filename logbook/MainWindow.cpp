@@ -94,6 +94,8 @@ void TfrmVelkor::FormCreate()
     // A damaged part of the log shows as empty rows and is reported once.
     connect(qLog, &LogQuery::readFailed, this,
             [](const QString &message) { MessageDlgDef(message, mtError, mbOK, mrOk); });
+    connect(qLog, &LogQuery::readHeld, this, &TfrmVelkor::tellRowsHeld);
+    connect(qLog, &LogQuery::viewRowsChanged, this, &TfrmVelkor::UpdateQSOPanel);
     connect(m_model, &LogTableModel::currentRowChanged, this, [this](int row) {
         SyncGridToQuery(row);
         UpdateQSOPanel();

@@ -251,6 +251,7 @@ private:
     void keepUnshownChanges(const QList<qint64> *changedIds);
     void forgetUnshownChanges();
     void showUnshownChanges();
+    void tellRowsHeld();
     void setTitleForLog();
     void resetWindow();
     void saveOperatorSettings();

@@ -7,6 +7,7 @@
 #include "backup/BackUp.h"
 #include "backup/BackUpSchedule.h"
 #include "base/DatabaseError.h"
+#include "log/BusyWaitOff.h"
 #include "log/DmLog.h"
 #include "log/LogConnection.h"
 #include "base/FileError.h"
@@ -28,7 +29,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QProgressBar>
-#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QTimer>
 
@@ -317,9 +317,7 @@ void TfrmVelkor::showUnshownChanges()
     }
     if (qLog->ControlsDisabled())
         return;
-    const QSqlDatabase db = QSqlDatabase::database(TdmLog::DatabaseName, false);
-    SetBusyWait(db, false);
-    const auto waitAgain = qScopeGuard([&db] { SetBusyWait(db, true); });
+    const TBusyWaitOff noWait(QSqlDatabase::database(TdmLog::DatabaseName, false));
     {
         QueryWork work(qLog, false);
         const TBookmark current = qLog->Bookmark();
@@ -329,6 +327,14 @@ void TfrmVelkor::showUnshownChanges()
             qLog->Last();
     }
     qLogAfterScroll();
+}
+
+// Rows the grid could not read yet (told from the event loop, by when the log may be closed):
+// a message that a written change will be shown once the log is free has said it already.
+void TfrmVelkor::tellRowsHeld()
+{
+    if (qLog->Active() && !m_unshown)
+        MessageDlgDef(MsgRowsLaterLogInUse(m_dm.LogFileName(m_dm.UserOptions.Call)), mtWarning, mbOK, mrOk);
 }
 
 bool TfrmVelkor::SortLog(int fieldIndex, bool force)

@@ -4,6 +4,8 @@
 #include "CodeText.h"
 #include "base/Formats.h"
 
+#include <algorithm>
+
 const std::array<int, PreviousQsoModel::ColumnCount> PreviousQsoModel::ColumnFields{
     fiDAT, fiCALL, fiFREQ, fiMODE, fiNAME, fiQTH, fiLOCP, fiLOCO, fiQSLVIA, fiQSLO, fiQSLP, fiNOTE};
 
@@ -26,6 +28,12 @@ PreviousQsoModel::PreviousQsoModel(LogQuery *query, QObject *parent) : QAbstract
     connect(m_query, &LogQuery::viewReset, this, &PreviousQsoModel::queryReset);
     connect(m_query, &LogQuery::viewCurrentChanged, this,
             [this] { emit currentRowChanged(m_query->Active() ? m_query->CurrentRow() : -1); });
+    // Rows that another program kept from the query are read again.
+    connect(m_query, &LogQuery::viewRowsChanged, this, [this](int first, int last) {
+        last = std::min(last, m_rowCount - 1);
+        if (first <= last)
+            emit dataChanged(index(first, 0), index(last, ColumnCount - 1), {Qt::DisplayRole});
+    });
     queryReset();
 }
 

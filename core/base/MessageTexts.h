@@ -56,6 +56,14 @@ inline QString MsgChangeSavedLogInUse(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+// Rows not read yet, which the grid shows empty until the other program lets the log go.
+inline QString MsgRowsLaterLogInUse(const QString &path)
+{
+    return QStringLiteral("Deník \"%1\" právě používá jiný program!\nSpojení, která ještě nebyla načtena, budou "
+                          "zobrazena, jakmile jej uvolní.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 inline QString MsgLogReadOnly(const QString &path)
 {
     return QStringLiteral("Deník \"%1\" je určen jen pro čtení!\nZměny nelze uložit.")

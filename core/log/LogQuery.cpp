@@ -1,6 +1,7 @@
 #include "log/LogQuery.h"
 
 #include "base/DatabaseError.h"
+#include "log/BusyWaitOff.h"
 #include "base/Formats.h"
 #include "log/LogOrder.h"
 #include "log/LogRowView.h"
@@ -15,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -22,6 +24,7 @@
 #include <exception>
 #include <list>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace
@@ -43,6 +46,9 @@ struct Page {
     int index = -1;
     std::vector<TLogRecord> rows;
     QString error; // not empty: the page could not be read, its rows hold their IDs only
+    // Another program held the log when a view asked for the page: its rows hold their
+    // IDs only until it is read again.
+    bool held = false;
 };
 
 std::vector<qint64> sortedUnique(const QList<qint64> &list)
@@ -159,6 +165,9 @@ struct LogQuery::Private {
     mutable std::optional<TSqliteStatement> pageStatement;
     mutable sqlite3 *pageHandle = nullptr; // the connection pageStatement was made on
     mutable QString readError; // the first failed view read since opening
+    mutable bool heldAnnounced = false; // readHeld was sent, and no page read since
+    mutable std::set<int> heldShown;    // pages whose rows views were shown empty
+    QTimer *heldRetry = nullptr;        // has them read again
 
     QSqlDatabase database() const
     {
@@ -193,6 +202,8 @@ struct LogQuery::Private {
         rowById = {};
         rowsSortedById = {};
         readError.clear();
+        heldAnnounced = false;
+        heldShown.clear();
     }
 
     // Takes out (inserted false) or puts in one ID at `row`, keeping what was read of the
@@ -255,7 +266,7 @@ struct LogQuery::Private {
         std::list<Page> cached = std::exchange(pages, {});
         QHash<qint64, TLogRecord *> readRows;
         for (Page &page : cached)
-            if (page.error.isEmpty())
+            if (page.error.isEmpty() && !page.held)
                 for (TLogRecord &record : page.rows)
                     readRows.insert(record[fiID].toLongLong(), &record);
         std::vector<RowEdit> edits = takeOut(deleted);
@@ -354,38 +365,75 @@ struct LogQuery::Private {
         return it != rowsSortedById.end() && it->first == id ? it->second : -1;
     }
 
-    const Page &page(int index) const
+    // forView: the read of a view, which never waits for another program (see readPage).
+    const Page &page(int index, bool forView) const
     {
         for (auto it = pages.begin(); it != pages.end(); ++it) {
-            if (it->index == index) {
-                if (it != pages.begin())
-                    pages.splice(pages.begin(), pages, it);
-                return pages.front();
-            }
+            if (it->index != index)
+                continue;
+            // An operation reads a held page again, waiting for the other program; while
+            // the log stays held, the page stays for the views.
+            if (it->held && !forView)
+                *it = readPage(index, false);
+            if (it != pages.begin())
+                pages.splice(pages.begin(), pages, it);
+            return pages.front();
         }
         if (static_cast<int>(pages.size()) >= MaxCachedPages)
             pages.pop_back();
-        pages.push_front(readPage(index));
+        pages.push_front(readPage(index, forView));
         return pages.front();
     }
 
     // A page that cannot be read is kept with its error, so that a damaged part of the
-    // file costs one failed read, not one per cell shown.
-    Page readPage(int index) const
+    // file costs one failed read, not one per cell shown. A log that another program holds
+    // is whole: an operation's read fails as busy and keeps nothing, while a view's read
+    // does not wait, shows the rows empty and tries again later, so that the window never
+    // stops for the other program.
+    Page readPage(int index, bool forView) const
     {
         try {
-            return fetchPage(index);
+            std::optional<TBusyWaitOff> noWait;
+            if (forView)
+                noWait.emplace(database());
+            Page page = fetchPage(index);
+            heldAnnounced = false;
+            return page;
         } catch (const EDatabaseError &e) {
-            Page failed;
-            failed.index = index;
-            const int first = index * PageSize;
-            const int count = std::min<int>(PageSize, static_cast<int>(ids.size()) - first);
-            failed.rows.resize(count);
-            for (int i = 0; i < count; ++i)
-                failed.rows[i][fiID] = ids[first + i];
-            failed.error = e.message();
-            return failed;
+            if (e.kind() == TDatabaseFailure::Busy && !forView)
+                throw;
+            Page unread = idsOnly(index);
+            if (e.kind() == TDatabaseFailure::Busy)
+                markHeld(unread);
+            else
+                unread.error = e.message();
+            return unread;
         }
+    }
+
+    Page idsOnly(int index) const
+    {
+        Page page;
+        page.index = index;
+        const int first = index * PageSize;
+        const int count = std::min<int>(PageSize, static_cast<int>(ids.size()) - first);
+        page.rows.resize(count);
+        for (int i = 0; i < count; ++i)
+            page.rows[i][fiID] = ids[first + i];
+        return page;
+    }
+
+    // Announced once (later, from the event loop, as a view may be painting) until a page
+    // is read again.
+    void markHeld(Page &page) const
+    {
+        page.held = true;
+        heldShown.insert(page.index);
+        heldRetry->start();
+        if (heldAnnounced)
+            return;
+        heldAnnounced = true;
+        QMetaObject::invokeMethod(q, &LogQuery::readHeld, Qt::QueuedConnection);
     }
 
     // Reads the rows of one page with one prepared statement over their IDs; a short last
@@ -435,8 +483,11 @@ struct LogQuery::Private {
                     record[field] = view.Value(field);
             }
             return page;
-        } catch (const EDatabaseError &) {
+        } catch (const EDatabaseError &e) {
             pageStatement.reset();
+            // Another program holding the log would only be waited for a second time.
+            if (e.kind() == TDatabaseFailure::Busy)
+                throw;
             return std::nullopt;
         }
     }
@@ -545,7 +596,7 @@ struct LogQuery::Private {
     {
         if (r < 0 || r >= static_cast<int>(ids.size()))
             return nullptr;
-        const Page &p = page(r / PageSize);
+        const Page &p = page(r / PageSize, false);
         if (!p.error.isEmpty())
             throw EDatabaseError(p.error);
         return &p.rows[r % PageSize];
@@ -559,12 +610,11 @@ struct LogQuery::Private {
             *ok = true;
         if (r < 0 || r >= static_cast<int>(ids.size()))
             return nullptr;
-        const Page &p = page(r / PageSize);
-        if (!p.error.isEmpty()) {
-            if (ok)
-                *ok = false;
+        const Page &p = page(r / PageSize, true);
+        if (!p.error.isEmpty())
             announceReadError(p.error);
-        }
+        if (ok && (p.held || !p.error.isEmpty()))
+            *ok = false;
         return &p.rows[r % PageSize];
     }
 
@@ -656,6 +706,10 @@ private:
 LogQuery::LogQuery(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
 {
     d->q = this;
+    d->heldRetry = new QTimer(this);
+    d->heldRetry->setSingleShot(true);
+    d->heldRetry->setInterval(HeldRetryMs);
+    connect(d->heldRetry, &QTimer::timeout, this, &LogQuery::retryHeldRows);
 }
 
 LogQuery::~LogQuery() = default;
@@ -1206,6 +1260,24 @@ TLogRecord LogQuery::ViewRecordAt(int row, bool *ok) const
 QString LogQuery::ReadError() const
 {
     return d->readError;
+}
+
+// The held pages go, and the views that showed their rows empty read them again (an
+// operation may have read some meanwhile); a command at work on the rows is left alone
+// until the next try.
+void LogQuery::retryHeldRows()
+{
+    if (d->disableCount > 0) {
+        d->heldRetry->start();
+        return;
+    }
+    d->pages.remove_if([](const Page &page) { return page.held; });
+    for (int index : std::exchange(d->heldShown, {})) {
+        const int first = index * PageSize;
+        const int last = std::min<int>(first + PageSize, RecordCount()) - 1;
+        if (first <= last)
+            emit viewRowsChanged(first, last);
+    }
 }
 
 QString LogQuery::DisplayTextAt(int row, int field) const

@@ -30,6 +30,8 @@ class LogQuery : public QObject
     Q_OBJECT
 public:
     enum LocateOption { loCaseInsensitive = 0x1, loPartialKey = 0x2 };
+    // How long views wait before they read again rows that another program kept from them.
+    static constexpr int HeldRetryMs = 2000;
     Q_DECLARE_FLAGS(TLocateOptions, LocateOption)
 
     explicit LogQuery(QObject *parent = nullptr);
@@ -139,9 +141,14 @@ public:
     // from the event loop, so that no view shows a message while it paints. The reads
     // above keep raising EDatabaseError for such a row: an operation over the log must not
     // take a row it could not read for an empty one.
+    // Nor do they wait for another program that holds the log: a row not read yet then
+    // reads as empty but for its ID, readHeld says so (once until a row is read again),
+    // and every HeldRetryMs viewRowsChanged asks the views to read such rows again, until
+    // the log is free. The reads above wait for it, and raise EDatabaseError of the kind
+    // Busy when it stays held.
     QVariant ViewValueAt(int row, int field) const;
     QString ViewDisplayTextAt(int row, int field) const;
-    // ok (when given) is false for a row that could not be read.
+    // ok (when given) is false for a row that could not be read, or not yet.
     TLogRecord ViewRecordAt(int row, bool *ok = nullptr) const;
     QString ReadError() const;
 
@@ -162,6 +169,11 @@ signals:
     void viewCurrentChanged(); // the current row moved
     // A view read failed for the first time since the query was opened (queued).
     void readFailed(const QString &message);
+    // A view read met a log that another program holds (queued; see the view reads).
+    void readHeld();
+    // The rows from first to last, which views were shown empty while another program
+    // held the log, may be read now.
+    void viewRowsChanged(int firstRow, int lastRow);
     // RefreshRows takes out the row at `row` (inserted false) or puts one in there (true):
     // the first before, the second after the change. Views that do not follow these are
     // reset instead. A current-row notice follows the last one.
@@ -173,6 +185,7 @@ private:
     std::unique_ptr<Private> d;
 
     void moveTo(int row, bool bof = false, bool eof = false);
+    void retryHeldRows();
     void scrolled();
     void notifyReset();
     QString displayText(int field, const QVariant &value) const;

@@ -11,6 +11,7 @@
 #include "ModalScript.h"
 #include "QSOWindow.h"
 #include "RestoreDialog.h"
+#include "ScreenImage.h"
 #include "ScriptedMessages.h"
 #include "base/MessageTexts.h"
 #include "log/LogConnection.h"
@@ -28,8 +29,10 @@
 #include <QProgressBar>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -478,6 +481,119 @@ private slots:
         QVERIFY(texts(stored) != before);
         QTRY_COMPARE_WITH_TIMEOUT(texts(mw().query()), texts(stored), 5000);
         QCOMPARE(m_messages->texts(), expected);
+    }
+
+    // While another program holds the log, rows the grid has not read yet show empty and
+    // are read once it is free; the window never stops for the other program, and no
+    // message says that a change written just before was not made.
+    void heldLogWhileRowsAreRead_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("key");
+        QTest::newRow("paging back") << "" << int(Qt::Key_PageUp);
+        QTest::newRow("paging after a QSL state") << "qsl" << int(Qt::Key_PageUp);
+        QTest::newRow("deletion near the top, then paging") << "delete" << int(Qt::Key_PageDown);
+    }
+    void heldLogWhileRowsAreRead()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, key);
+        m_mw.reset(); // one log connection at a time
+        m_mw = std::make_unique<MainWindowFixture>(false);
+        {
+            LogTable table(TdmLog::DatabaseName);
+            table.StartTransaction();
+            for (int i = 0; i < 700; ++i)
+                table.Insert(QsoTestFixture::qso(QStringLiteral("OK%1AA").arg(i), QDate(2001, 1, 1).addDays(i),
+                                                 QTime(12, 0), 14.025, 2, {{"NOTE", QStringLiteral("QSO %1").arg(i)}}));
+            table.Commit();
+        }
+        mw().start();
+        TfrmVelkor &w = mw().w();
+        const QString path = mw().fx.dm->LogFileName(QsoTestFixture::Call);
+        if (change == "delete")
+            QVERIFY(SendKey(&w, Qt::Key_Home, Qt::ControlModifier));
+        QTest::qWait(100);
+        QElapsedTimer sinceTick;
+        qint64 longestStop = 0;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            longestStop = std::max(longestStop, sinceTick.restart());
+        });
+        sinceTick.start();
+        ticks.start(20);
+
+        QStringList expected{MsgRowsLaterLogInUse(path)};
+        std::optional<LogConnection> holder;
+        std::optional<LogTakenAfterNextWrite> other;
+        if (change.isEmpty()) {
+            holder.emplace(path);
+            QVERIFY(QSqlQuery(holder->database()).exec("BEGIN EXCLUSIVE"));
+        } else {
+            other.emplace(path);
+            if (change == "qsl") {
+                SetBusyWait(QSqlDatabase::database(TdmLog::DatabaseName), false);
+                QVERIFY(SendKey(&w, Qt::Key_O, Qt::ControlModifier)); // QSLo sent on the current QSO
+                SetBusyWait(QSqlDatabase::database(TdmLog::DatabaseName), true);
+                expected = QStringList{MsgChangeSavedLogInUse(path)};
+            } else {
+                m_messages->answerNext(mrYes);
+                QVERIFY(SendKey(&w, Qt::Key_Delete, Qt::ShiftModifier));
+                expected.prepend("Opravdu chcete smazat vybrané spojení?");
+            }
+            QVERIFY(other->taken());
+        }
+        for (int step = 0; step < 8; ++step) {
+            QVERIFY(SendKey(&w, key));
+            QTest::qWait(50);
+        }
+        QVERIFY2(longestStop < 1500, qPrintable(QString::number(longestStop)));
+        QCOMPARE(w.QSOPanelTexts().last(), QString()); // the current QSO is not read yet
+
+        holder.reset();
+        if (other)
+            other->release();
+        TLogRecord current;
+        QVERIFY(LogTable(TdmLog::DatabaseName).FindKey(mw().query().Bookmark(), current));
+        QTRY_COMPARE_WITH_TIMEOUT(w.QSOPanelTexts().last(), current[fiNOTE].toString(), 5000);
+        QTRY_COMPARE(WidgetOnScreen(w.dbgLog->viewport()),
+                     w.dbgLog->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(m_messages->texts(), expected);
+    }
+
+    // The retry that shows a change once the log is free leaves a command at work on the
+    // grid alone: a sort refused while the operator reads why keeps the order it had.
+    void retryLeavesACommandAtWorkAlone()
+    {
+        TfrmVelkor &w = mw().w();
+        const QString path = mw().fx.dm->LogFileName(QsoTestFixture::Call);
+        const QSqlDatabase db = QSqlDatabase::database(TdmLog::DatabaseName);
+        LogTakenAfterNextWrite other(path);
+        SetBusyWait(db, false);
+        QVERIFY(SendKey(&w, Qt::Key_O, Qt::ControlModifier)); // QSLo sent on the current QSO
+        QVERIFY(other.taken());
+        m_messages->whileNextShown([&other] {
+            other.release();
+            QTest::qWait(2500);
+        });
+        QHeaderView *titles = w.dbgLog->horizontalHeader();
+        const int column = LogTableModel::columnOfField(fiCALL);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
+        SetBusyWait(db, true);
+        QCOMPARE(m_messages->texts(), (QStringList{MsgChangeSavedLogInUse(path), MsgLogInUse(path)}));
+        QCOMPARE(w.SortField(), int(fiDAT));
+        LogQuery stored;
+        stored.SetConnectionName(TdmLog::DatabaseName);
+        stored.SetOrderBy(LogQuery::SortOrderFor(fiDAT));
+        stored.Open();
+        const auto rows = [](const LogQuery &q) {
+            QStringList texts;
+            for (int row = 0; row < q.RecordCount(); ++row)
+                texts << q.ValueAt(row, fiCALL).toString() + u' ' + q.ValueAt(row, fiQSLO).toString();
+            return texts;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(rows(mw().query()), rows(stored), 5000);
     }
 
     void deleteWithMarks()

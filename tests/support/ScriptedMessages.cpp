@@ -1,5 +1,7 @@
 #include "ScriptedMessages.h"
 
+#include <utility>
+
 ScriptedMessages::ScriptedMessages() : m_previous(messageHandler())
 {
     setMessageHandler(this);
@@ -14,6 +16,8 @@ int ScriptedMessages::showMessage(const QString &text, TMsgDlgType type, TMsgDlg
                                   int defaultResult, int)
 {
     shown.append({text, type, buttons, defaultResult});
+    if (const std::function<void()> reading = std::exchange(m_reading, {}))
+        reading();
     return m_answers.isEmpty() ? defaultResult : m_answers.takeFirst();
 }
 

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class ScriptedMessages : public MessageHandler
 {
 public:
@@ -24,6 +26,9 @@ public:
 
     // Queues the answer of the next message; without queued answers the default result is given.
     void answerNext(int modalResult) { m_answers.append(modalResult); }
+    // Runs while the next message is on the screen, as the time a person takes to read it
+    // (the event loop may run meanwhile, as under a real message box).
+    void whileNextShown(std::function<void()> reading) { m_reading = std::move(reading); }
 
     int showMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int defaultResult,
                     int helpContext) override;
@@ -43,5 +48,6 @@ public:
 
 private:
     QList<int> m_answers;
+    std::function<void()> m_reading;
     MessageHandler *m_previous;
 };

@@ -787,6 +787,45 @@ private slots:
         QCOMPARE(calls(q), calls(fresh));
     }
 
+    // While another program holds the log, a view reads a row not read yet as empty and
+    // is asked to read it again once the log is free, but not while an operation holds
+    // the views back; an operation's read fails as busy.
+    void viewReadsOfAHeldLog()
+    {
+        LogTable table(m_log->connectionName());
+        table.StartTransaction();
+        for (int i = 0; i < 300; ++i)
+            table.Insert(qso(QString("OK%1A").arg(i), QDate(2001, 1, 1).addDays(i), QTime(12, 0)));
+        table.Commit();
+        LogQuery q;
+        openQuery(q);
+        QSignalSpy held(&q, &LogQuery::readHeld);
+        QSignalSpy readAgain(&q, &LogQuery::viewRowsChanged);
+        LogConnection holder(m_log->path());
+        QVERIFY(QSqlQuery(holder.database()).exec("BEGIN EXCLUSIVE"));
+        const int last = q.RecordCount() - 1;
+        bool ok = true;
+        QCOMPARE(q.ViewRecordAt(last, &ok)[fiID].toLongLong(), q.IdAt(last));
+        QVERIFY(!ok && q.ViewValueAt(last, fiCALL).isNull());
+        SetBusyWait(m_log->database(), false);
+        try {
+            q.RecordAt(last);
+            QFAIL("an operation read a held log");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.kind(), TDatabaseFailure::Busy);
+        }
+        holder.close();
+        q.DisableControls();
+        QTest::qWait(LogQuery::HeldRetryMs + 300);
+        QCOMPARE(readAgain.count(), 0);
+        q.EnableControls();
+        QTRY_COMPARE_WITH_TIMEOUT(readAgain.count(), 1, 2 * LogQuery::HeldRetryMs);
+        QCOMPARE(readAgain.first().at(1).toInt(), last);
+        QCOMPARE(q.ViewRecordAt(last, &ok)[fiCALL].toString(), QString("G3X")); // the latest QSO
+        QVERIFY(ok);
+        QCOMPARE(held.count(), 1);
+    }
+
     // A damaged part of the file: views read its rows as empty but for the ID, and the
     // failure is announced once, later; the reads of operations raise for those rows.
     void viewReadsOfADamagedPage()

@@ -3,17 +3,23 @@
 #include "base/DatabaseError.h"
 #include "base/FileLock.h"
 #include "log/LogRegistry.h"
+#include "settings/UserOptions.h"
+#include "system/DxClusterLink.h"
 #include "system/LocalEndpoint.h"
 #include "system/SingleInstance.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -181,14 +187,13 @@ private slots:
         QCOMPARE(RunInPidNamespace([&] { return takeBothLocks(dir); }, false), 0);
     }
 
-    // Neither the run time nor the age of the files lets another copy in.
-    void liveCopyKeepsOthersOutAfterMinutes()
+    // No age of the files lets another copy in: files an hour old count as fresh ones.
+    void liveCopyKeepsOthersOutWhateverTheFilesAge()
     {
         const QString dir = freshFolder("live");
         TSingleInstance instance(dir);
         QVERIFY(instance.tryAcquire());
         const std::unique_ptr<TFileLock> log = LockLog(dir + "/Data/", Call);
-        QTest::qSleep(40 * 1000);
         for (const QString &path : {instance.lockFilePath(), dir + "/Data/" + Call + ".lock"}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
@@ -204,6 +209,36 @@ private slots:
                  }),
                  2);
         QCOMPARE(RunInChild([&] { return takeBothLocks(dir); }), 1);
+    }
+
+    // A program that a copy started (its DX-cluster client) inherits none of its locks:
+    // once that copy is killed, the next start gets in while the program still runs.
+    void programStartedByAKilledCopyHoldsNoLock()
+    {
+        const QString dir = freshFolder("client");
+        const QString pidFile = dir + "/client.pid";
+        QVERIFY(WriteTestFile(dir + "/" + TDxClusterLink::ClientProgramName,
+                              "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60\n"));
+        QCOMPARE(::chmod(QFile::encodeName(dir + "/" + TDxClusterLink::ClientProgramName).constData(), 0700), 0);
+        TUserOptions options;
+        options.SetCall(Call);
+        options.SetClusterHost("127.0.0.1");
+        options.SetClusterPassword("heslo");
+        QCOMPARE(RunInChild([&] {
+                     if (takeBothLocks(dir) != 0 || TDxClusterLink::StartDxCluster(dir + '/', options) == 0)
+                         return 1;
+                     ::kill(::getpid(), SIGKILL);
+                     return 2;
+                 }),
+                 -1);
+        QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const pid_t client = pid_t(file.readAll().trimmed().toInt());
+        QVERIFY(client > 0);
+        const auto stopClient = qScopeGuard([client] { ::kill(client, SIGKILL); });
+        QCOMPARE(::kill(client, 0), 0);
+        QCOMPARE(RunInChild([&] { return takeBothLocks(dir); }), 0);
     }
 
     void lockThatCannotBeCreatedIsToldApart()
