@@ -236,6 +236,9 @@ void TestExportAdif::lostLettersNamed_data()
                        "LA4A 03.02.2007 07:05: ñ", "LA5A 03.02.2007 07:05: ã", "a další QSO (2)"};
     QTest::newRow("eQSL, a name the form does not write, the QSL message")
         << "eqsl" << QList<QVariantMap>{{{"NAME", "Øyvind"}, {"RSTO", "5ñ9"}}} << QStringList{"OK1ABC 03.02.2007 07:05: å, ñ"};
+    QTest::newRow("ADIF, a QSO without a time")
+        << "adif" << QList<QVariantMap>{{{"CALL", "UA3ABE"}, {"UTC", QVariant()}, {"QTH", "Tromsø"}}}
+        << QStringList{"UA3ABE 03.02.2007: ø"};
     QTest::newRow("CSV, several fields, a sign outside the basic plane")
         << "csv" << QList<QVariantMap>{{{"NAME", "Åse Øyvind"}, {"QTH", "Ørsta Å"}, {"NOTE", "73 😀😀"}}}
         << QStringList{"OK1ABC 03.02.2007 07:05: Å, Ø, 😀"};
