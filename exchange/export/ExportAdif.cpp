@@ -140,13 +140,14 @@ void modeField(QByteArray &out, const TLogRowView &r)
         field(out, "MODE", mode);
 }
 
-// A QSO outside every amateur band (or with none stored) has no BAND field: "Mimo!" is no
-// band that ADIF knows, and a reader takes the band from the frequency.
+// A QSO outside every amateur band has no BAND field: "Mimo!" is no band that ADIF knows,
+// and a reader takes the band from the frequency.
 void bandField(QByteArray &out, const TLogRowView &r)
 {
-    const int band = Index(r, fiBAND);
-    if (!r.IsEmpty(fiBAND) && band >= 0 && band < BandOutside)
-        field(out, "BAND", BandNameText(r));
+    static const QByteArray outside = BandNames[BandOutside].toLatin1();
+    const QByteArray &band = BandNameText(r);
+    if (!band.isEmpty() && band != outside)
+        field(out, "BAND", band);
 }
 
 void newLine(QByteArray &out)

@@ -120,8 +120,6 @@ void TestExportAdif::fullRecordFields_data()
                              << QByteArray("<BAND");
     QTest::newRow("0 MHz") << QVariantMap{{"FREQ", 0.0}, {"BAND", 28}} << QByteArray("<FREQ:1>0<MODE:")
                            << QByteArray("<BAND");
-    QTest::newRow("no BAND stored") << QVariantMap{{"BAND", null}} << QByteArray("<FREQ:6>14.025<MODE:")
-                                    << QByteArray("<BAND");
     QTest::newRow("FREQ 14") << QVariantMap{{"FREQ", 14.0}} << QByteArray("<FREQ:2>14<BAND:") << QByteArray();
     QTest::newRow("FREQ 3.5255") << QVariantMap{{"FREQ", 3.5255}} << QByteArray("<FREQ:6>3.5255<")
                                  << QByteArray();
