@@ -389,8 +389,8 @@ private slots:
         writeOperator();
         QList<TLogRecord> records;
         for (int i = 0; i < 60; ++i) {
-            TLogRecord r = qso(QStringLiteral("OK%1ABC").arg(i % 10), QDate(2008, 8, 28).addDays(-i % 3),
-                               QTime(23, 58 - i % 60));
+            TLogRecord r = qso(QStringLiteral("OK%1ABC").arg(i % 10), QDate(2008, 8, 28).addDays(-i),
+                               QTime(23, 58).addSecs(-60 * i));
             r[fiFREQ] = QList<double>{241000.125, 10368.125, 1296.875, 144.3, 14.025}[i % 5];
             r[fiMODE] = i % ModeCount;
             r[fiLOCP] = i % 2 ? "MM99WW" : "JO70FC";
