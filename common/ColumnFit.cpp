@@ -64,6 +64,16 @@ QString WidestPower(const QFontMetrics &metrics)
     return widestChar(metrics, '0', '9').repeated(4);
 }
 
+QString WidestDigits(const QFontMetrics &metrics, const QString &text)
+{
+    const QChar digit = widestChar(metrics, '0', '9').front();
+    QString widest = text;
+    for (QChar &c : widest)
+        if (c >= u'0' && c <= u'9')
+            c = digit;
+    return widest;
+}
+
 int ColumnWidthFor(const QAbstractItemView &view, const QString &text)
 {
     // The item options a styled delegate lays a cell's text out with.

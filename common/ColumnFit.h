@@ -20,6 +20,9 @@ QString WidestIota(const QFontMetrics &metrics);
 QString WidestFrequency(const QFontMetrics &metrics, int decimals = 6);
 // The widest power in watts: four whole digits (the power presets reach 1000 W).
 QString WidestPower(const QFontMetrics &metrics);
+// The text with every digit made the widest digit in the font: the widest of the numbers,
+// dates and times written with as many digits in the same places.
+QString WidestDigits(const QFontMetrics &metrics, const QString &text);
 
 // The column width at which the view shows `text` whole in one of its cells: the text in the
 // view's font with the cell margins of the view's style and the grid line.

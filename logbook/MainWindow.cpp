@@ -12,6 +12,7 @@
 #include "base/Formats.h"
 #include "base/Messages.h"
 #include "base/MessageTexts.h"
+#include "radio/Amater.h"
 #include "VkrConsts.h"
 
 #include <QAbstractButton>
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 quint16 TfrmVelkor::NtpPort = TfrmVelkor::DefaultNtpPort;
 int TfrmVelkor::NtpTimeout = TfrmVelkor::NtpTimeoutMs;
@@ -57,10 +59,49 @@ QFont pixelFont(const QString &family, int pixelSize, bool bold = false)
     return font;
 }
 
-// The operator's frequency display pattern.
+// The operator's display patterns of dates, times and frequencies.
+const QString &dateFormatOf(const TUserOptions &uo)
+{
+    return DateFormats[std::clamp(uo.GetDateFormat(), 0, int(DateFormats.size()) - 1)];
+}
+
+const QString &timeFormatOf(const TUserOptions &uo)
+{
+    return TimeFormats[std::clamp(uo.GetTimeFormat(), 0, int(TimeFormats.size()) - 1)];
+}
+
 const QString &freqFormatOf(const TUserOptions &uo)
 {
     return FreqFormats[std::clamp(uo.GetFreqFormat(), 0, int(FreqFormats.size()) - 1)];
+}
+
+template <size_t N> QString widestName(const QFontMetrics &metrics, const std::array<QString, N> &names)
+{
+    return WidestText(metrics, QStringList(names.begin(), names.end()));
+}
+
+// The widest value of each column whose values have one shape, in the font and in the
+// operator's display patterns.
+std::vector<std::pair<int, QString>> widestShapedValues(const QFontMetrics &metrics, const TUserOptions &uo)
+{
+    const QString locator = WidestLocator(metrics);
+    return {
+        // Two-digit days and months in every pattern.
+        {fiDAT, WidestDigits(metrics, Formats::formatDate(dateFormatOf(uo), QDate(2000, 10, 20)))},
+        {fiUTC, WidestDigits(metrics, Formats::formatTime(timeFormatOf(uo), QTime(20, 20, 20)))},
+        {fiFREQ, WidestFrequency(metrics, Formats::FloatPattern(freqFormatOf(uo)).decimals)},
+        {fiBAND, widestName(metrics, BandNames)},
+        {fiMODE, widestName(metrics, ModeNames)},
+        {fiLOCO, locator},
+        {fiLOCP, locator},
+        {fiQSLO, widestName(metrics, QslSentMarks)},
+        {fiQSLP, widestName(metrics, QslSentMarks)},
+        {fiEQSLP, widestName(metrics, EQslMarks)},
+        // Half the globe away: 20 038 km.
+        {fiQRB, WidestDigits(metrics, QStringLiteral("20038"))},
+        {fiIOTA, WidestIota(metrics)},
+        {fiITU, WidestDigits(metrics, QStringLiteral("90"))},
+        {fiWAZ, WidestDigits(metrics, QStringLiteral("40"))}};
 }
 
 } // namespace
@@ -304,24 +345,18 @@ void TfrmVelkor::ApplyGridFont()
         widenShapedColumns();
 }
 
-// The stored widths were made for one font; in the font the grid has now, the columns of
-// locators, IOTA references and frequencies (in the operator's format) are still as wide
-// as the widest such value. Hidden columns get the width they will be shown with.
+// The stored widths were made for one font; in the font the grid has now, every column
+// whose values have one shape is still as wide as the widest such value (in the operator's
+// patterns) and as its title. Hidden columns get the width they will be shown with.
 void TfrmVelkor::widenShapedColumns()
 {
     QHeaderView *titles = dbgLog->horizontalHeader();
-    const QFontMetrics metrics(dbgLog->font());
-    const QString locator = WidestLocator(metrics);
-    const std::pair<int, QString> shaped[] = {
-        {fiLOCO, locator},
-        {fiLOCP, locator},
-        {fiIOTA, WidestIota(metrics)},
-        {fiFREQ, WidestFrequency(metrics, Formats::FloatPattern(freqFormatOf(m_dm.UserOptions)).decimals)}};
-    for (const auto &[field, widest] : shaped) {
+    for (const auto &[field, widest] : widestShapedValues(QFontMetrics(dbgLog->font()), m_dm.UserOptions)) {
         const int column = LogTableModel::columnOfField(field);
         const bool hidden = titles->isSectionHidden(column);
         titles->setSectionHidden(column, false);
-        titles->resizeSection(column, std::max(titles->sectionSize(column), ColumnWidthFor(*dbgLog, widest)));
+        titles->resizeSection(column, std::max({titles->sectionSize(column), titles->sectionSizeHint(column),
+                                                ColumnWidthFor(*dbgLog, widest)}));
         titles->setSectionHidden(column, hidden);
     }
 }
@@ -329,8 +364,8 @@ void TfrmVelkor::widenShapedColumns()
 void TfrmVelkor::ApplyDisplayFormats()
 {
     const TUserOptions &uo = m_dm.UserOptions;
-    qLog->SetDisplayFormat(fiDAT, DateFormats[std::clamp(uo.GetDateFormat(), 0, int(DateFormats.size()) - 1)]);
-    qLog->SetDisplayFormat(fiUTC, TimeFormats[std::clamp(uo.GetTimeFormat(), 0, int(TimeFormats.size()) - 1)]);
+    qLog->SetDisplayFormat(fiDAT, dateFormatOf(uo));
+    qLog->SetDisplayFormat(fiUTC, timeFormatOf(uo));
     qLog->SetDisplayFormat(fiFREQ, freqFormatOf(uo));
     qLog->SetDisplayFormat(fiQRB, QStringLiteral("0"));
     m_model->TextsChanged();

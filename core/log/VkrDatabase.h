@@ -96,14 +96,17 @@ inline constexpr std::array<TColumnAlignment, LogFieldCount> LogColumnAlignments
 inline constexpr int ScreenWidthClassCount = 4;
 int ScreenWidthClass(int screenWidth);
 
-// Column widths in pixels, [field][screen-width class].
+// Column widths in pixels, [field][screen-width class]. The grid widens a column of values
+// of one shape (dates, frequencies, modes, zones ...) to its widest value and its title in
+// the font it has; on a screen 1280 pixels wide the dates, times, modes, ITU zones and QSL
+// marks take no more, so that the columns shown fit beside the frequencies to the kHz.
 inline constexpr std::array<std::array<int, ScreenWidthClassCount>, LogFieldCount> LogColumnWidths{{
-    {30, 30, 30, 30},     {75, 80, 80, 80},     {40, 45, 45, 45},     {115, 135, 135, 135},
-    {45, 50, 50, 50},     {40, 40, 40, 40},     {45, 50, 50, 60},     {40, 40, 40, 40},
+    {30, 30, 30, 30},     {75, 80, 80, 74},     {40, 45, 45, 41},     {115, 135, 135, 135},
+    {45, 50, 50, 50},     {40, 40, 40, 40},     {45, 50, 50, 57},     {40, 40, 40, 40},
     {40, 40, 40, 40},     {90, 125, 125, 125},  {90, 125, 125, 160},  {50, 60, 60, 60},
-    {50, 60, 60, 60},     {35, 35, 35, 35},     {35, 35, 35, 35},     {90, 90, 90, 90},
+    {50, 60, 60, 60},     {35, 35, 35, 33},     {35, 35, 35, 33},     {90, 90, 90, 90},
     {35, 35, 35, 35},     {90, 90, 125, 220},   {35, 35, 35, 35},     {45, 45, 45, 45},
-    {45, 45, 45, 45},     {40, 40, 40, 40},     {30, 30, 30, 30},     {30, 30, 30, 30},
+    {45, 45, 45, 45},     {40, 40, 40, 40},     {30, 30, 30, 23},     {30, 30, 30, 30},
     {65, 70, 70, 70}}};
 
 // Column visibility, [field][screen-width class].

@@ -95,7 +95,8 @@ bool CheckSpotCall(const QString &text, QObject *control)
     if (!CheckCall(text, control))
         return false;
     if (std::none_of(text.begin(), text.end(), isAsciiLetter))
-        return failWith(invalidCallMessage(text), control);
+        return failWith(QStringLiteral("Neplatná značka \"%1\" (musí obsahovat alespoň jedno písmeno)!").arg(text),
+                        control);
     return true;
 }
 

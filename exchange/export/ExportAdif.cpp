@@ -6,6 +6,7 @@
 #include "export/ExportValues.h"
 #include "export/ExportWalk.h"
 
+#include "radio/Amater.h"
 #include "radio/CharSet.h"
 #include "VelkorVersion.h"
 
@@ -139,6 +140,16 @@ void modeField(QByteArray &out, const TLogRowView &r)
         field(out, "MODE", mode);
 }
 
+// A QSO outside every amateur band has no BAND field: "Mimo!" is no band that ADIF knows,
+// and a reader takes the band from the frequency.
+void bandField(QByteArray &out, const TLogRowView &r)
+{
+    static const QByteArray outside = BandNames[BandOutside].toLatin1();
+    const QByteArray &band = BandNameText(r);
+    if (!band.isEmpty() && band != outside)
+        field(out, "BAND", band);
+}
+
 void newLine(QByteArray &out)
 {
     out += CrLf;
@@ -150,7 +161,7 @@ void fullRecord(QByteArray &out, QByteArray &scratch, const TLogRowView &r)
     dateField(out, r);
     timeField(out, r);
     pointDecimalField(out, scratch, "FREQ", r, fiFREQ);
-    field(out, "BAND", BandNameText(r));
+    bandField(out, r);
     modeField(out, r);
     newLine(out);
     textField(out, "CALL", r, fiCALL);
@@ -193,7 +204,7 @@ void shortRecord(QByteArray &out, QByteArray &scratch, const TLogRowView &r, con
     dateField(out, r);
     timeField(out, r);
     pointDecimalField(out, scratch, "FREQ", r, fiFREQ);
-    field(out, "BAND", BandNameText(r));
+    bandField(out, r);
     modeField(out, r);
     textField(out, "RST_SENT", r, fiRSTO);
     textField(out, "RST_RCVD", r, fiRSTP);

@@ -32,10 +32,14 @@ QString TExportLostLetters::Message() const
         QStringLiteral("Kódování Windows-1250 nezná některé znaky, v souboru jsou nahrazeny znakem \"?\".\n"
                        "Počet QSO se ztracenými znaky: %1\n")
             .arg(m_count);
-    for (const TQso &qso : m_listed)
-        text += QStringLiteral("\n%1 %2 %3: %4")
-                    .arg(qso.call, qso.date.toString(u"dd.MM.yyyy"), qso.time.toString(u"hh:mm"),
-                         qso.letters.join(QStringLiteral(", ")));
+    for (const TQso &qso : m_listed) {
+        // A QSO without a date or a time is named by what it has.
+        QStringList named;
+        for (const QString &part : {qso.call, qso.date.toString(u"dd.MM.yyyy"), qso.time.toString(u"hh:mm")})
+            if (!part.isEmpty())
+                named << part;
+        text += u'\n' + named.join(u' ') + QStringLiteral(": ") + qso.letters.join(QStringLiteral(", "));
+    }
     if (m_count > m_listed.size())
         text += QStringLiteral("\na další QSO (%1)").arg(m_count - m_listed.size());
     return text;

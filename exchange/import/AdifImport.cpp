@@ -96,19 +96,23 @@ void TAdifImport::addFileLines()
 {
     const TFileNotes &notes = m_fileNotes;
     if (notes.lettersCounted > 0)
-        m_staging.AddWarning(QStringLiteral("Délka hodnoty je v souboru udána ve znacích, ne v bajtech (počet "
-                                            "takových hodnot: %0:d) - načítám je celé"),
-                             {notes.lettersCounted});
+        m_staging.AddFileWarning(
+            QStringLiteral("Délka hodnoty je v souboru udána ve znacích, ne v bajtech (počet "
+                           "takových hodnot: %0:d) - načítám je celé"),
+            {notes.lettersCounted});
     if (notes.utf8 > 0 && notes.eightBit > 0)
-        m_staging.AddWarning(
-            QStringLiteral("Hodnoty souboru jsou ve dvou kódováních (v UTF-8: %0:d, v 8bitové kódové stránce: "
-                           "%1:d) - každou čtu v jejím kódování; první hodnota v méně častém z nich: \"%2:s\""),
-            {notes.utf8, notes.eightBit, notes.utf8 < notes.eightBit ? notes.firstUtf8 : notes.firstEightBit});
+        m_staging.AddFileWarning(
+            QStringLiteral(
+                "Hodnoty souboru jsou ve dvou kódováních (v UTF-8: %0:d, v 8bitové kódové stránce: "
+                "%1:d) - každou čtu v jejím kódování; první hodnota v méně častém z nich: \"%2:s\""),
+            {notes.utf8, notes.eightBit,
+             notes.utf8 < notes.eightBit ? notes.firstUtf8 : notes.firstEightBit});
     if (!notes.isoSigns.isNull())
-        m_staging.AddWarning(QStringLiteral("Hodnota \"%0:s\" obsahuje mezi písmeny znaky jako © ® « » µ - je-li "
-                                            "soubor v kódování ISO 8859-2, importujte ho s kódovou stránkou "
-                                            "\"ISO8859-2\" v možnostech importu"),
-                             {notes.isoSigns});
+        m_staging.AddFileWarning(
+            QStringLiteral("Hodnota \"%0:s\" obsahuje mezi písmeny znaky jako © ® « » µ - je-li "
+                           "soubor v kódování ISO 8859-2, importujte ho s kódovou stránkou "
+                           "\"ISO8859-2\" v možnostech importu"),
+            {notes.isoSigns});
 }
 
 void TAdifImport::newRecord()

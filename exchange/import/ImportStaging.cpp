@@ -199,16 +199,19 @@ void TImportStaging::ResetCounters()
     Imported = Skipped = Errors = Warnings = 0;
 }
 
-bool TImportStaging::addLine(const QString &kind, const QString &format, const QVariantList &args,
-                             int &counter)
+bool TImportStaging::addLine(int recordNumber, const QString &kind, const QString &format,
+                             const QVariantList &args, int &counter)
 {
     // "(n) kind: text", put together in a buffer that is kept for the next line, and
     // stored in a string of its own size (a file may bring a line for every record).
     QString &line = m_lineBuffer;
     line.clear();
-    line.append(u'(');
-    appendNumber(line, NextRecordNumber());
-    line.append(u") ").append(kind).append(u": ");
+    if (recordNumber > 0) {
+        line.append(u'(');
+        appendNumber(line, recordNumber);
+        line.append(u") ");
+    }
+    line.append(kind).append(u": ");
     if (!AppendMessageText(line, format, args))
         return false;
     m_messages << QString(line.constData(), line.size());
@@ -218,12 +221,22 @@ bool TImportStaging::addLine(const QString &kind, const QString &format, const Q
 
 bool TImportStaging::AddError(const QString &format, const QVariantList &args)
 {
-    return addLine(QStringLiteral("Chyba"), format, args, Errors);
+    return addLine(NextRecordNumber(), QStringLiteral("Chyba"), format, args, Errors);
 }
 
 bool TImportStaging::AddWarning(const QString &format, const QVariantList &args)
 {
-    return addLine(QStringLiteral("Varování"), format, args, Warnings);
+    return addLine(NextRecordNumber(), QStringLiteral("Varování"), format, args, Warnings);
+}
+
+bool TImportStaging::AddFileError(const QString &format, const QVariantList &args)
+{
+    return addLine(0, QStringLiteral("Chyba"), format, args, Errors);
+}
+
+bool TImportStaging::AddFileWarning(const QString &format, const QVariantList &args)
+{
+    return addLine(0, QStringLiteral("Varování"), format, args, Warnings);
 }
 
 void TImportStaging::RollBackMessages(const TMessageMark &mark)

@@ -6,8 +6,8 @@
 //
 // The table is the file "_Temp.db" of the log's shape in the temporary folder, made new
 // for each import and deleted with this object. Staged records are numbered 1, 2, 3 ...
-// in the order they are posted, and every message line begins with the number that the
-// record being read receives, so that a line leads to its record.
+// in the order they are posted, and every message line about a record begins with the
+// number that the record being read receives, so that a line leads to its record.
 
 #include "log/LogConnection.h"
 #include "log/LogRecord.h"
@@ -71,6 +71,9 @@ public:
     // be applied to its arguments adds nothing and is not counted (false).
     bool AddError(const QString &format, const QVariantList &args = {});
     bool AddWarning(const QString &format, const QVariantList &args = {});
+    // The same for a line about the whole file, which names no record: "Chyba: text".
+    bool AddFileError(const QString &format, const QVariantList &args = {});
+    bool AddFileWarning(const QString &format, const QVariantList &args = {});
     const QStringList &Messages() const { return m_messages; }
     // The message lines and their counts at one moment, to go back to when a record is
     // dropped with its own lines.
@@ -99,7 +102,9 @@ public:
     qint64 RecordCount();
 
 private:
-    bool addLine(const QString &kind, const QString &format, const QVariantList &args, int &counter);
+    // recordNumber 0: a line without one.
+    bool addLine(int recordNumber, const QString &kind, const QString &format, const QVariantList &args,
+                 int &counter);
     void bindField(int field, const QVariant &value);
 
     QString m_path;

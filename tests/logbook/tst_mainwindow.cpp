@@ -16,17 +16,21 @@
 #include "About.h"
 #include "base/Formats.h"
 #include "base/MessageTexts.h"
+#include "radio/Amater.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QProgressBar>
 #include <QTest>
@@ -328,7 +332,7 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("widthClass");
-        QTest::addColumn<int>("freqFormat");
+        QTest::addColumn<int>("format"); // the operator's display format of the field
         QTest::newRow("IOTA") << int(fiIOTA) << QVariant("NA123") << "NA123" << 3 << 0;
         QTest::newRow("partner's locator") << int(fiLOCP) << QVariant("MM99WW") << "MM99WW" << 3 << 0;
         QTest::newRow("own locator, hidden") << int(fiLOCO) << QVariant("MM99WW") << "MM99WW" << 3 << 0;
@@ -338,6 +342,11 @@ private slots:
         QTest::newRow("MHz, 1.2 mm, to the kHz")
             << int(fiFREQ) << QVariant(241000.125) << "241000,125" << 1 << 3;
         QTest::newRow("MHz, 2 m, in tenths") << int(fiFREQ) << QVariant(144.8) << "144,8" << 2 << 5;
+        QTest::newRow("time to the second")
+            << int(fiUTC) << QVariant(QTime(23, 58, 59)) << "23:58:59" << 3 << 1;
+        QTest::newRow("date with dashes") << int(fiDAT) << QVariant(QDate(2008, 8, 28)) << "28-08-2008" << 3 << 3;
+        QTest::newRow("mode, narrowest") << int(fiMODE) << QVariant(26) << "CHIP128" << 0 << 0;
+        QTest::newRow("band, hidden") << int(fiBAND) << QVariant(0) << "2190m" << 3 << 0;
     }
     void shapedValuesShowWhole()
     {
@@ -345,11 +354,16 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, shown);
         QFETCH(int, widthClass);
-        QFETCH(int, freqFormat);
+        QFETCH(int, format);
         writeOperator([&](TUserOptions &uo) {
             for (int f = fiDAT; f < LogFieldCount; ++f)
                 uo.SetColumnWidth(LogFieldNames[f], LogColumnWidths[f][widthClass]);
-            uo.SetFreqFormat(freqFormat);
+            if (field == fiDAT)
+                uo.SetDateFormat(format);
+            else if (field == fiUTC)
+                uo.SetTimeFormat(format);
+            else
+                uo.SetFreqFormat(format);
         });
         TLogRecord r = qso("W1AW", QDate(2007, 1, 1), QTime(10, 0));
         r[field] = value;
@@ -365,6 +379,66 @@ private slots:
         const QAbstractItemView &grid = *w.dbgLog; // the view's own measure of its cells
         QVERIFY2(grid.sizeHintForColumn(column) <= w.dbgLog->columnWidth(column),
                  qPrintable(QString::number(grid.sizeHintForColumn(column))));
+    }
+
+    // The default layout of a screen 1280 pixels wide, in a window of that width over a log
+    // longer than a screen: every column in view without a horizontal scroll bar, and the
+    // widest values of the columns of one shape, and every title, whole in their cells.
+    void defaultLayoutFits1280()
+    {
+        writeOperator();
+        QList<TLogRecord> records;
+        for (int i = 0; i < 60; ++i) {
+            TLogRecord r = qso(QStringLiteral("OK%1ABC").arg(i % 10), QDate(2008, 8, 28).addDays(-i),
+                               QTime(23, 58).addSecs(-60 * i));
+            r[fiFREQ] = QList<double>{241000.125, 10368.125, 1296.875, 144.3, 14.025}[i % 5];
+            r[fiMODE] = i % ModeCount;
+            r[fiLOCP] = i % 2 ? "MM99WW" : "JO70FC";
+            r[fiQRB] = i % 2 ? 20038.0 : 19998.0;
+            r[fiIOTA] = i % 2 ? "NA123" : "OC200";
+            r[fiITU] = i % 2 ? 90 : 28;
+            r[fiWAZ] = i % 2 ? 40 : 38;
+            r[fiQSLO] = i % 4;
+            r[fiQSLP] = i % 2;
+            records << r;
+        }
+        writeQSOs(records);
+        openWindow();
+        TfrmVelkor &w = *m_window;
+        w.OpenLog(Call);
+        QApplication::processEvents();
+        QCOMPARE(w.width(), 1280);
+        TLogGrid &grid = *w.dbgLog;
+        QVERIFY(grid.verticalScrollBar()->isVisible()); // the narrower of the two viewports
+        QVERIFY(!grid.horizontalScrollBar()->isVisible());
+
+        QHeaderView *titles = grid.horizontalHeader();
+        int total = 0;
+        for (int column = 0; column < LogTableModel::ColumnCount; ++column)
+            if (!titles->isSectionHidden(column))
+                total += titles->sectionSize(column);
+        QVERIFY2(total <= grid.viewport()->width(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(total).arg(grid.viewport()->width())));
+
+        // A cell shows its text between margins of the style's item text, left of the grid line.
+        const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+        const QFontMetricsF metrics(grid.font());
+        LogTableModel &model = *w.logModel();
+        for (const int field : {fiDAT, fiUTC, fiFREQ, fiMODE, fiRSTO, fiRSTP, fiLOCP, fiQRB, fiIOTA, fiITU, fiWAZ,
+                                fiQSLO, fiQSLP}) {
+            const int column = LogTableModel::columnOfField(field);
+            QVERIFY(!titles->isSectionHidden(column));
+            const int room = titles->sectionSize(column) - 1 - 2 * margin;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QString text = model.data(model.index(row, column)).toString();
+                QVERIFY2(metrics.horizontalAdvance(text) <= room,
+                         qPrintable(QStringLiteral("%1 \"%2\" in %3 px").arg(LogFieldNames[field], text).arg(room)));
+            }
+        }
+        for (int column = 0; column < LogTableModel::ColumnCount; ++column)
+            if (!titles->isSectionHidden(column))
+                QVERIFY2(titles->sectionSizeHint(column) <= titles->sectionSize(column),
+                         qPrintable(model.headerData(column, Qt::Horizontal).toString()));
     }
 
     void captionsHintsAndShortcuts_data()

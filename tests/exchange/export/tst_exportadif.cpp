@@ -115,8 +115,11 @@ void TestExportAdif::fullRecordFields_data()
                                 << QByteArray();
     QTest::newRow("MODE 0") << QVariantMap{{"MODE", 0}} << QByteArray("<BAND:3>20m\r\n\t<CALL:")
                             << QByteArray("<MODE");
-    QTest::newRow("BAND 28") << QVariantMap{{"BAND", 28}} << QByteArray("<BAND:5>Mimo!<MODE:")
-                             << QByteArray();
+    // Outside the bands, no BAND field: other programs know no band "Mimo!".
+    QTest::newRow("BAND 28") << QVariantMap{{"BAND", 28}} << QByteArray("<FREQ:6>14.025<MODE:")
+                             << QByteArray("<BAND");
+    QTest::newRow("0 MHz") << QVariantMap{{"FREQ", 0.0}, {"BAND", 28}} << QByteArray("<FREQ:1>0<MODE:")
+                           << QByteArray("<BAND");
     QTest::newRow("FREQ 14") << QVariantMap{{"FREQ", 14.0}} << QByteArray("<FREQ:2>14<BAND:") << QByteArray();
     QTest::newRow("FREQ 3.5255") << QVariantMap{{"FREQ", 3.5255}} << QByteArray("<FREQ:6>3.5255<")
                                  << QByteArray();
@@ -189,7 +192,7 @@ void TestExportAdif::shortRecordBytes()
                    "<CALL:6>OK1ABC<QSO_DATE:8>20070203<TIME_ON:6>070509<FREQ:6>14.025<BAND:3>20m<MODE:3>SSB"
                    "<RST_SENT:3>599<RST_RCVD:3>579<MY_GRIDSQUARE:6>JN79SX<QSL_RCVD:1>Y<QSLMSG:10>TNX QSO 73"
                    "<eor>\r\n"
-                   "<CALL:5>G3XYZ<QSO_DATE:8>20080101<TIME_ON:6>070509<FREQ:3>0.5<BAND:5>Mimo!"
+                   "<CALL:5>G3XYZ<QSO_DATE:8>20080101<TIME_ON:6>070509<FREQ:3>0.5"
                    "<RST_SENT:0><RST_RCVD:3>579<MY_GRIDSQUARE:6>JN79SX<QSL_RCVD:1>N<QSLMSG:10>TNX QSO 73"
                    "<eor>\r\n"));
 }
@@ -231,6 +234,9 @@ void TestExportAdif::lostLettersNamed_data()
                        "LA4A 03.02.2007 07:05: ñ", "LA5A 03.02.2007 07:05: ã", "a další QSO (2)"};
     QTest::newRow("eQSL, a name the form does not write, the QSL message")
         << "eqsl" << QList<QVariantMap>{{{"NAME", "Øyvind"}, {"RSTO", "5ñ9"}}} << QStringList{"OK1ABC 03.02.2007 07:05: å, ñ"};
+    QTest::newRow("ADIF, a QSO without a time")
+        << "adif" << QList<QVariantMap>{{{"CALL", "UA3ABE"}, {"UTC", QVariant()}, {"QTH", "Tromsø"}}}
+        << QStringList{"UA3ABE 03.02.2007: ø"};
     QTest::newRow("CSV, several fields, a sign outside the basic plane")
         << "csv" << QList<QVariantMap>{{{"NAME", "Åse Øyvind"}, {"QTH", "Ørsta Å"}, {"NOTE", "73 😀😀"}}}
         << QStringList{"OK1ABC 03.02.2007 07:05: Å, Ø, 😀"};
@@ -446,7 +452,8 @@ void TestExportAdif::roundTrip()
         QVERIFY2(QTime::fromString(a["TIME_ON"], "hhmmss") == r[fiUTC].toTime(), qPrintable(where));
         QCOMPARE(a["CALL"], text(r, fiCALL));
         QVERIFY2(fourDecimals(a["FREQ"], r[fiFREQ].toDouble()), qPrintable(where + a["FREQ"]));
-        QCOMPARE(a["BAND"], BandNames[r[fiBAND].toInt()]);
+        QCOMPARE(a.value("BAND"), r[fiBAND].toInt() == BandOutside ? QString() : BandNames[r[fiBAND].toInt()]);
+        QCOMPARE(a.contains("BAND"), r[fiBAND].toInt() != BandOutside);
         QCOMPARE(a["MODE"], ModeNames[r[fiMODE].toInt()]);
         QCOMPARE(a["RST_SENT"], text(r, fiRSTO));
         QCOMPARE(a["RST_RCVD"], text(r, fiRSTP));

@@ -52,7 +52,7 @@ QStringList withoutNumbers(const QStringList &lines)
 {
     QStringList result;
     for (const QString &line : lines)
-        result << line.mid(line.indexOf(u')') + 2);
+        result << (line.startsWith(u'(') ? line.mid(line.indexOf(u')') + 2) : line);
     return result;
 }
 
@@ -1164,7 +1164,7 @@ private slots:
         QCOMPARE(im.staging->Skipped, freqs.size());
         // The lengths of the re-saved file count letters: one line says so.
         const QStringList lines = resaved ? QStringList{QStringLiteral(
-                                                "(1) Varování: Délka hodnoty je v souboru udána ve znacích, ne v "
+                                                "Varování: Délka hodnoty je v souboru udána ve znacích, ne v "
                                                 "bajtech (počet takových hodnot: %1) - načítám je celé")
                                                                 .arg(names.size())}
                                           : QStringList();
@@ -1392,10 +1392,13 @@ private slots:
         im.readFile(path);
         QCOMPARE(im.count(), qsos);
         QCOMPARE(im.staging->Imported, qsos);
-        for (const QString &line : im.messages())
-            QVERIFY2(TImportStaging::RecordNumberOfLine(line) >= 1 &&
-                         TImportStaging::RecordNumberOfLine(line) <= qsos + 1,
+        // A line names a record of the file, or none where it tells of the whole file.
+        for (const QString &line : im.messages()) {
+            const int number = TImportStaging::RecordNumberOfLine(line);
+            QVERIFY2((number >= 1 && number <= qsos + 1) ||
+                         (number == 0 && (line.startsWith(u"Varování: ") || line.startsWith(u"Chyba: "))),
                      qPrintable(line));
+        }
         if (qsos == 0)
             QVERIFY(im.staging->Errors > 0); // the broken file says why nothing came
     }

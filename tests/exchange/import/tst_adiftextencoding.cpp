@@ -67,10 +67,10 @@ QStringList namesOfPairs(const QString &first, const QString &second)
 
 const QByteArray Bom = "\xEF\xBB\xBF";
 
-// The line of a file whose lengths count letters: the record number at the end of the
-// file, and how many values.
+// The line of a file whose lengths count letters: a line of the whole file, without a
+// record number, and how many values.
 const QString LettersCountedInFile = QStringLiteral(
-    "(%1) Varování: Délka hodnoty je v souboru udána ve znacích, ne v bajtech (počet takových hodnot: %2) - načítám je celé");
+    "Varování: Délka hodnoty je v souboru udána ve znacích, ne v bajtech (počet takových hodnot: %1) - načítám je celé");
 
 QStringList stagedRows(const StagedImport &im)
 {
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(r[fiNAME].toString(), QStringLiteral("Zdeněk"));
         QCOMPARE(r[fiQTH].toString(), QStringLiteral("Plzeň"));
         QCOMPARE(r[fiNOTE].toString(), QStringLiteral("ü73"));
-        QCOMPARE(im.messages().filter(QStringLiteral("Délka")), QStringList{LettersCountedInFile.arg(2).arg(1)});
+        QCOMPARE(im.messages().filter(QStringLiteral("Délka")), QStringList{LettersCountedInFile.arg(1)});
     }
 
     // Small files as other programs write them: the texts of every staged record and
@@ -256,7 +256,7 @@ private slots:
         QTest::newRow("UTF-8, one stray byte")
             << "utf8_stray_byte.adi" << QStringList{"Jiří", "Zdeněk", "Paweł"} << QStringList{"Plzeň", "", "Łódź"}
             << QStringList{"", "Pěkný signál", ""}
-            << QStringList{"(4) Varování: Hodnoty souboru jsou ve dvou kódováních (v UTF-8: 5, v 8bitové kódové "
+            << QStringList{"Varování: Hodnoty souboru jsou ve dvou kódováních (v UTF-8: 5, v 8bitové kódové "
                            "stránce: 1) - každou čtu v jejím kódování; první hodnota v méně častém z nich: "
                            "\"Pěkný signál\""};
         QTest::newRow("lengths in letters")
@@ -264,7 +264,7 @@ private slots:
             << QStringList{"Žďár nad Sázavou", "Říčany", "Brno"} << QStringList{"", "Díky za QSO", ""}
             << QStringList{"(3) Varování: Hodnota \"Ji\" je v souboru useknuta uprostřed znaku - neúplný znak "
                            "vynechávám",
-                           LettersCountedInFile.arg(4).arg(3)};
+                           LettersCountedInFile.arg(3)};
     }
     void filesOfOtherPrograms()
     {
