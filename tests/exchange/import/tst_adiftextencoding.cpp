@@ -186,7 +186,10 @@ private slots:
         QTest::addColumn<QList<int>>("otherCode"); // the names written in the other code
         const QString capitals = QStringLiteral("ÁČĎÉĚÍĹĽŇÓÔŔŘŠŤÚŮÝŽÄ");
         QTest::newRow("capitals") << namesOfPairs(capitals, capitals) << QList<int>{};
-        QTest::newRow("capital and small letter") << namesOfPairs(capitals, capitals.toLower()) << QList<int>{};
+        // Windows-1250 writes a capital "Ä" or "Ĺ" before a small letter in no word; the
+        // same bytes are the UTF-8 "Ě", "ž" (see wordFormsOfOtherCodesAmongThem).
+        QTest::newRow("capital and small letter")
+            << namesOfPairs(QString(capitals).remove(u'Ä').remove(u'Ĺ'), capitals.toLower()) << QList<int>{};
         QTest::newRow("small letter and capital") << namesOfPairs(capitals.toLower(), capitals) << QList<int>{};
         QTest::newRow("small letters") << namesOfPairs(capitals.toLower(), capitals.toLower()) << QList<int>{};
         QTest::newRow("other scripts") << QStringList{"Иван", "Ελένη", "Łukasz", "Şükrü", "MÍŠA"} << QList<int>{};
