@@ -133,7 +133,7 @@ private:
     bool m_utf8Mark = false;             // it begins with the UTF-8 byte-order mark
     std::optional<TAdifFileCode> m_fileCode; // once asked
     // The record's NAME_INTL, QTH_INTL and COMMENT_INTL or NOTES_INTL: they fill their
-    // field at the end of the record when the plain tag left it empty.
+    // field at the end of the record, in place of the plain tag's value.
     std::array<QString, 3> m_intl;
     int m_submode = 0; // the mode of the record's SUBMODE when the table has it
     // The error line of a MODE the table lacks (-1: none), which goes again when the

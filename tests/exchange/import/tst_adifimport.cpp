@@ -386,6 +386,13 @@ private slots:
         QTest::newRow("ISO ľ before letters that name no unit")
             << none << tag("COMMENT", "\xB5udia") << int(fiNOTE) << QVariant("µudia")
             << QStringList{IsoHint.arg("µudia")};
+        // The letters the file carries under *_INTL win over the plain tag's ASCII form.
+        QTest::newRow("NAME beside NAME_INTL")
+            << none << tag("NAME", "Jiri") + tag("NAME_INTL", "Ji\xC5\x99\xC3\xAD") << int(fiNAME) << QVariant("Jiří")
+            << none;
+        QTest::newRow("NAME_INTL cut to the field")
+            << none << tag("NAME_INTL", "Ji\xC5\x99\xC3\xAD \xC5\xA0\xC5\xA5" "astn\xC3\xBD Nov\xC3\xA1k") + tag("NAME", "Jiri")
+            << int(fiNAME) << QVariant("Jiří Šťastný") << none;
         QTest::newRow("text between fields is no part of a value")
             << none << QByteArray("<NAME:6>Jiříx <QTH:5>Praha") << int(fiNAME) << QVariant("Jiří")
             << QStringList{"Varování: Za hodnotou \"Jiří\" stojí text \"x\", který podle délky pole k hodnotě "

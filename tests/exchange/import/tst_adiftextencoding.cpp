@@ -250,10 +250,10 @@ private slots:
         QTest::addColumn<QStringList>("qths");
         QTest::addColumn<QStringList>("notes");
         QTest::addColumn<QStringList>("messages");
-        // Texts beyond ASCII only under *_INTL; the plain tag wins where it holds text.
-        QTest::newRow("CQRLOG") << "cqrlog_intl.adi" << QStringList{"Jiří", "Karel", "Ľubomír Šťas"}
+        // Texts beyond ASCII under *_INTL, which win over the plain tag.
+        QTest::newRow("CQRLOG") << "cqrlog_intl.adi" << QStringList{"Jiří", "Karel Čapek", "Ľubomír Šťas"}
                                 << QStringList{"Říčany u Prahy", "Brno", ""}
-                                << QStringList{"Děkuji, 73", "první\r\ndruhý", "tnx"} << QStringList{};
+                                << QStringList{"Děkuji, 73", "první\r\ndruhý", "ďakujem"} << QStringList{};
         // One value in Windows-1250 turns neither the UTF-8 values nor itself; one line
         // names it.
         QTest::newRow("UTF-8, one stray byte")
