@@ -34,14 +34,15 @@ bool isCased(char32_t c)
     return QChar::isUpper(c) || QChar::isLower(c);
 }
 
-// A letter of a Latin word; the IPA, phonetic and modifier letters are Latin by their
-// script but stand in no name.
+// A letter of a Latin word. The IPA, phonetic and modifier letters, and the letters of
+// Latin Extended-B after Romanian "ș ț" ("Ȋ", "Ɏ"), are Latin by their script but stand
+// in no name.
 bool isLatinLetter(char32_t c)
 {
     if (c < 0x80)
         return isAsciiLetter(c);
-    return QChar::isLetter(c) && !(c >= 0x250 && c <= 0x2FF) && !(c >= 0x1D00 && c <= 0x1DBF) &&
-           QChar::script(c) == QChar::Script_Latin;
+    const bool inNoName = (c >= 0x200 && c <= 0x217) || (c >= 0x21C && c <= 0x2FF) || (c >= 0x1D00 && c <= 0x1DBF);
+    return QChar::isLetter(c) && !inNoName && QChar::script(c) == QChar::Script_Latin;
 }
 
 // The blocks of combining marks that Latin letters take.
