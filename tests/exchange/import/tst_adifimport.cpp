@@ -430,6 +430,22 @@ private slots:
         QCOMPARE(im.staging->Errors, errors);
     }
 
+    // The MODE error that a SUBMODE takes back is its own record's: the next records keep
+    // their own mode and lines.
+    void modeErrorStaysWithItsRecord()
+    {
+        StagedImport im;
+        im.read(baseRecord({"MODE"}) + tag("MODE", "CHIP") + tag("SUBMODE", "CHIP64") + "<EOR>\n" +
+                baseRecord({"MODE"}) + tag("MODE", "FT8") + "<EOR>\n" + baseRecord({"MODE"}) + tag("MODE", "PSK") +
+                tag("SUBMODE", "PSK31") + "<EOR>\n");
+        QCOMPARE(im.count(), 3);
+        QCOMPARE(im.record(1)[fiMODE].toInt(), 25);
+        QCOMPARE(im.record(2)[fiMODE].toInt(), 0);
+        QCOMPARE(im.record(3)[fiMODE].toInt(), 6);
+        QCOMPARE(im.messages(), QStringList({"(2) Chyba: Neplatný mód \"FT8\"!", "(2) Chyba: Mód musí být zadán!"}));
+        QCOMPARE(im.staging->Errors, 2);
+    }
+
     void completionFillsEveryField()
     {
         StagedImport im;
