@@ -25,6 +25,15 @@ inline TImportOptions adifOptions()
     return o;
 }
 
+// The message lines without the record numbers they begin with.
+inline QStringList withoutNumbers(const QStringList &lines)
+{
+    QStringList result;
+    for (const QString &line : lines)
+        result << line.mid(line.indexOf(u')') + 2);
+    return result;
+}
+
 struct StagedImport {
     QTemporaryDir dir;
     std::unique_ptr<TImportStaging> staging;

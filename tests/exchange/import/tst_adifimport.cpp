@@ -53,14 +53,6 @@ const QString IsoHint = QStringLiteral("Varování: Hodnota \"%1\" obsahuje mezi
                                        "soubor v kódování ISO 8859-2, importujte ho s kódovou stránkou \"ISO8859-2\" v "
                                        "možnostech importu");
 
-QStringList withoutNumbers(const QStringList &lines)
-{
-    QStringList result;
-    for (const QString &line : lines)
-        result << line.mid(line.indexOf(u')') + 2);
-    return result;
-}
-
 // The QSO the duplicate-check tests put into the log before reading a file.
 TLogRecord loggedQso(double freq)
 {
@@ -381,7 +373,7 @@ private slots:
             << none;
         // A micro sign before a unit is no ISO letter.
         for (const QByteArray power : {"5 \xB5W QRP", "0,5 \xB5V", "200 \xB5H"})
-            QTest::newRow(qPrintable("micro sign: " + power))
+            QTest::newRow(qPrintable("micro sign: " + Win1250ToUnicode(power)))
                 << none << tag("COMMENT", power) << int(fiNOTE) << QVariant(Win1250ToUnicode(power)) << none;
         QTest::newRow("ISO ľ before letters that name no unit")
             << none << tag("COMMENT", "\xB5udia") << int(fiNOTE) << QVariant("µudia")

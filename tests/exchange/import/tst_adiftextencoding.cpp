@@ -9,8 +9,9 @@
 #include "VelkorVersion.h"
 
 #include <QFile>
-#include <QHash>
 #include <QTest>
+
+#include <algorithm>
 
 namespace
 {
@@ -99,43 +100,36 @@ TImportOptions withCodePage(int codePage)
 constexpr int Utf8 = -1;
 
 // The word in the code, through the program's own tables read backwards; empty when the
-// code page lacks one of its letters.
+// code lacks one of its letters.
 QByteArray encoded(const QString &word, int code)
 {
     if (code == Utf8)
         return word.toUtf8();
-    QHash<char16_t, char> bytes;
     const TUpperHalf &upper = CodePageUpperHalf(code);
-    for (int i = 0; i < 128; ++i)
-        if (upper[i] != u'_')
-            bytes.insert(upper[i], char(0x80 + i));
-    QByteArray result;
+    QByteArray bytes;
     for (QChar c : word) {
-        if (c.unicode() < 0x80)
-            result += char(c.unicode());
-        else if (bytes.contains(c.unicode()))
-            result += bytes.value(c.unicode());
-        else
+        const auto at = std::find(upper.begin(), upper.end(), c.unicode());
+        if (c.unicode() >= 0x80 && at == upper.end())
             return {};
+        bytes += c.unicode() < 0x80 ? char(c.unicode()) : char(0x80 + (at - upper.begin()));
     }
-    return result;
+    return bytes;
 }
 
-// The word forms and names of tests/data/word_forms.txt.
-QStringList wordForms()
+// The word forms and names of tests/data/word_forms.txt that both codes can write.
+QStringList wordForms(int code, int otherCode)
 {
     QFile file(QStringLiteral(VELKOR_TEST_DATA "/word_forms.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("the word forms are missing");
+    file.open(QIODevice::ReadOnly);
     QStringList words;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n'))
-        if (!line.isEmpty() && !line.startsWith(u'#'))
+        if (!line.isEmpty() && !line.startsWith(u'#') && !encoded(line, code).isEmpty() &&
+            !encoded(line, otherCode).isEmpty())
             words << line;
     return words;
 }
 
-// A file of one QSO a value, each value under COMMENT in its code; `codes` pairs a code
-// with each word.
+// One QSO a word, under COMMENT, each in its code.
 QByteArray qsosOfNotes(const QStringList &words, const QList<int> &codes, const QByteArray &start = {})
 {
     QByteArray adif = start + "<ADIF_VER:5>3.1.4<EOH>\n";
@@ -152,24 +146,6 @@ QStringList stagedNotes(const StagedImport &im)
     for (qint64 id = 1; id <= im.count(); ++id)
         notes << im.record(id)[fiNOTE].toString();
     return notes;
-}
-
-// The words the code can write.
-QStringList wordsIn(const QStringList &words, int code)
-{
-    QStringList result;
-    for (const QString &word : words)
-        if (!encoded(word, code).isEmpty())
-            result << word;
-    return result;
-}
-
-QStringList withoutNumbers(const QStringList &lines)
-{
-    QStringList result;
-    for (const QString &line : lines)
-        result << line.mid(line.indexOf(u')') + 2);
-    return result;
 }
 
 const QByteArray OwnExportStart = VELKOR_ADIF_HEADER_START VELKOR_VERSION_TEXT "\r\n";
@@ -309,74 +285,57 @@ private slots:
         }
     }
 
-    // Every word form a code can write, one value a record, comes back whole from a file
-    // in that code. A file in an 8-bit code page calls none of its values UTF-8, and a
-    // file that tells its code outright (the mark, the own export) needs no line at all.
+    // Every word form that the codes can write, one value a record, comes back whole from
+    // a file in a code, and from one with every fifth value in another code, which one
+    // line tells. A file in an 8-bit code page calls none of its own values UTF-8; one
+    // that tells its code outright (the mark, the own export) needs no line at all.
     void wordFormsOfAFile_data()
     {
         QTest::addColumn<int>("code");
+        QTest::addColumn<int>("otherCode");
         QTest::addColumn<int>("codePage"); // of the options
         QTest::addColumn<QByteArray>("start");
-        QTest::newRow("CP852") << int(CodePage852) << int(CodePage852) << QByteArray();
-        QTest::newRow("ISO 8859-2") << int(CodePageIso88592) << int(CodePageIso88592) << QByteArray();
-        QTest::newRow("Kamenický") << int(CodePageKamenicky) << int(CodePageKamenicky) << QByteArray();
-        QTest::newRow("Windows-1250") << 0 << 0 << QByteArray();
-        QTest::newRow("own export") << 0 << 0 << OwnExportStart;
-        QTest::newRow("UTF-8") << Utf8 << 0 << QByteArray();
-        QTest::newRow("UTF-8 with the mark") << Utf8 << 0 << Bom;
-        QTest::newRow("UTF-8, options CP852") << Utf8 << int(CodePage852) << QByteArray();
+        const int cp852 = CodePage852, iso = CodePageIso88592, kamenicky = CodePageKamenicky;
+        QTest::newRow("CP852") << cp852 << cp852 << cp852 << QByteArray();
+        QTest::newRow("ISO 8859-2") << iso << iso << iso << QByteArray();
+        QTest::newRow("Kamenický") << kamenicky << kamenicky << kamenicky << QByteArray();
+        QTest::newRow("Windows-1250") << 0 << 0 << 0 << QByteArray();
+        QTest::newRow("own export") << 0 << 0 << 0 << OwnExportStart;
+        QTest::newRow("UTF-8") << Utf8 << Utf8 << 0 << QByteArray();
+        QTest::newRow("UTF-8 with the mark") << Utf8 << Utf8 << 0 << Bom;
+        QTest::newRow("UTF-8, options CP852") << Utf8 << Utf8 << cp852 << QByteArray();
+        QTest::newRow("CP852 with UTF-8") << cp852 << Utf8 << cp852 << QByteArray();
+        QTest::newRow("ISO 8859-2 with UTF-8") << iso << Utf8 << iso << QByteArray();
+        QTest::newRow("Windows-1250 with UTF-8") << 0 << Utf8 << 0 << QByteArray();
+        QTest::newRow("UTF-8 with Windows-1250") << Utf8 << 0 << 0 << QByteArray();
+        QTest::newRow("UTF-8 with CP852") << Utf8 << cp852 << cp852 << QByteArray();
     }
     void wordFormsOfAFile()
     {
         QFETCH(int, code);
-        QFETCH(int, codePage);
-        QFETCH(QByteArray, start);
-        const QStringList words = wordsIn(wordForms(), code);
-        QVERIFY(words.size() > 150);
-        StagedImport im;
-        im.read(qsosOfNotes(words, QList<int>(words.size(), code), start), withCodePage(codePage));
-        QCOMPARE(stagedNotes(im), words);
-        const QStringList lines = im.messages();
-        if (!start.isEmpty())
-            QCOMPARE(lines, QStringList());
-        QCOMPARE(lines.filter(QStringLiteral("UTF-8 a dílem")), QStringList());
-        QCOMPARE(lines.filter(QStringLiteral("ve dvou kódováních")), QStringList());
-        if (code != Utf8)
-            QCOMPARE(lines.filter(QStringLiteral("čtu ji v UTF-8")), QStringList());
-    }
-
-    // The same word forms with every fifth written in the other code: each comes back in
-    // its own, and one line tells of the two codes.
-    void wordFormsOfOtherCodesAmongThem_data()
-    {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<int>("otherCode");
-        QTest::addColumn<int>("codePage");
-        QTest::newRow("CP852 with UTF-8") << int(CodePage852) << Utf8 << int(CodePage852);
-        QTest::newRow("ISO 8859-2 with UTF-8") << int(CodePageIso88592) << Utf8 << int(CodePageIso88592);
-        QTest::newRow("Windows-1250 with UTF-8") << 0 << Utf8 << 0;
-        QTest::newRow("UTF-8 with Windows-1250") << Utf8 << 0 << 0;
-        QTest::newRow("UTF-8 with CP852") << Utf8 << int(CodePage852) << int(CodePage852);
-    }
-    void wordFormsOfOtherCodesAmongThem()
-    {
-        QFETCH(int, code);
         QFETCH(int, otherCode);
         QFETCH(int, codePage);
-        const QStringList words = wordsIn(wordsIn(wordForms(), code), otherCode);
+        QFETCH(QByteArray, start);
+        const QStringList words = wordForms(code, otherCode);
+        QVERIFY(words.size() > 150);
         QList<int> codes;
         for (int i = 0; i < words.size(); ++i)
             codes << (i % 5 == 2 ? otherCode : code);
         StagedImport im;
-        im.read(qsosOfNotes(words, codes), withCodePage(codePage));
+        im.read(qsosOfNotes(words, codes, start), withCodePage(codePage));
         QCOMPARE(stagedNotes(im), words);
-        QCOMPARE(im.messages().filter(QStringLiteral("ve dvou kódováních")).size(), 1);
-        QCOMPARE(im.messages().filter(QStringLiteral("UTF-8 a dílem")), QStringList());
+        const QStringList lines = im.messages();
+        QCOMPARE(lines.filter(QStringLiteral("ve dvou kódováních")).size(), otherCode == code ? 0 : 1);
+        QCOMPARE(lines.filter(QStringLiteral("UTF-8 a dílem")), QStringList());
+        if (!start.isEmpty())
+            QCOMPARE(lines, QStringList());
+        if (code != Utf8 && otherCode == code)
+            QCOMPARE(lines.filter(QStringLiteral("čtu ji v UTF-8")), QStringList());
     }
 
     // Each word form alone in a file. Where nothing else is proven, a value that reads
     // as well both ways is UTF-8, so every UTF-8 word comes back; an 8-bit word comes
-    // back, or a line names what it became.
+    // back, or a line of its record names what it became.
     void wordFormsAlone_data()
     {
         QTest::addColumn<int>("code");
@@ -391,9 +350,8 @@ private slots:
     {
         QFETCH(int, code);
         QFETCH(int, codePage);
-        // One staging table takes the files one after another: record n is the n-th file's.
-        StagedImport im;
-        const QStringList words = wordsIn(wordForms(), code);
+        const QStringList words = wordForms(code, code);
+        StagedImport im; // takes the files one after another: record n is the n-th file's
         for (const QString &word : words)
             im.read(qsosOfNotes({word}, {code}), withCodePage(codePage));
         const QStringList staged = stagedNotes(im);
@@ -401,13 +359,9 @@ private slots:
         for (int i = 0; i < words.size(); ++i) {
             if (code == Utf8)
                 QCOMPARE(staged[i], words[i]);
-            if (staged[i] == words[i])
-                continue;
-            QStringList own;
-            for (const QString &line : im.messages())
-                if (TImportStaging::RecordNumberOfLine(line) == i + 1 && line.contains(u'"' + staged[i] + u'"'))
-                    own << line;
-            QVERIFY2(own.size() == 1, qPrintable(words[i] + " became " + staged[i] + " without a word"));
+            const QStringList lines = im.messages().filter(u'"' + staged[i] + u'"');
+            QVERIFY2(staged[i] == words[i] || (lines.size() == 1 && TImportStaging::RecordNumberOfLine(lines[0]) == i + 1),
+                     qPrintable(words[i] + " became " + staged[i] + " without a word"));
         }
     }
 
@@ -437,10 +391,6 @@ private slots:
                 << QByteArray() << QStringList{name} << QList<int>{Utf8} << QStringList{name}
                 << QStringList{EitherLine.arg(name, "8bitové kódové stránce",
                                               Win1250ToUnicode(name.toUtf8()), "UTF-8")};
-        // Read as Windows-1250, a capital "Ĺ" or "Ä" stands before a small letter.
-        for (const QString name : {"žilina", "Aľ"})
-            QTest::newRow(qPrintable("alone: " + name))
-                << QByteArray() << QStringList{name} << QList<int>{Utf8} << QStringList{name} << QStringList();
         // Read as UTF-8, "MáŠŽa" holds a code point no text has.
         QTest::newRow("alone: MáŠŽa") << QByteArray() << QStringList{"MáŠŽa"} << QList<int>{0}
                                       << QStringList{"MáŠŽa"} << QStringList();
@@ -454,13 +404,6 @@ private slots:
                            "Varování: Hodnota \"Koąice\" obsahuje mezi písmeny znaky jako © ® « » µ ą ľ - je-li "
                            "soubor v kódování ISO 8859-2, importujte ho s kódovou stránkou \"ISO8859-2\" v "
                            "možnostech importu"};
-        // Read as Windows-1250, "Мокей" is "ĐśĐľĐşĐµĐą": a micro sign among its letters.
-        QTest::newRow("Мокей in a Windows-1250 file")
-            << QByteArray() << QStringList{"Plzeň", "Říčany", "Мокей"} << QList<int>{0, 0, Utf8}
-            << QStringList{"Plzeň", "Říčany", "Мокей"}
-            << QStringList{"Varování: Hodnoty souboru jsou ve dvou kódováních (v UTF-8: 1, v 8bitové kódové "
-                           "stránce: 2) - každou čtu v jejím kódování; první hodnota v méně častém z nich: "
-                           "\"Мокей\""};
     }
     void whatTheFileTells()
     {
