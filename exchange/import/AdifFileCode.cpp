@@ -122,7 +122,9 @@ TAdifFileCode AdifFileCodeOf(const uchar *data, qint64 size, const TUpperHalf &e
     }
     if (ownExport && utf8 == 0)
         return TAdifFileCode::OwnExport;
-    return utf8 > other ? TAdifFileCode::Utf8 : other > utf8 ? TAdifFileCode::EightBit : TAdifFileCode::Unproven;
+    return utf8 > other   ? TAdifFileCode::Utf8
+           : other > utf8 ? TAdifFileCode::EightBit
+                          : TAdifFileCode::Unproven;
 }
 
 bool ReadsAsUtf8(TAdifFileCode file)

@@ -1,11 +1,11 @@
 #include "import/AdifImport.h"
 
-#include "radio/Amater.h"
-#include "radio/CharSet.h"
 #include "base/FileError.h"
 #include "base/FileMappingStream.h"
-#include "import/ImportStaging.h"
 #include "base/Utf8Text.h"
+#include "import/ImportStaging.h"
+#include "radio/Amater.h"
+#include "radio/CharSet.h"
 
 #include <utility>
 
@@ -72,12 +72,13 @@ void TAdifImport::noteValueCode(TValueCode code, const QString &text, const QStr
 {
     TFileNotes &notes = m_fileNotes;
     if (!otherReading.isNull())
-        m_staging.AddWarning(code == TValueCode::Utf8
-                                 ? QStringLiteral("Hodnota \"%0:s\" se dá stejně dobře číst v 8bitové kódové "
-                                                  "stránce jako \"%1:s\" - čtu ji v UTF-8")
-                                 : QStringLiteral("Hodnota \"%0:s\" se dá stejně dobře číst v UTF-8 jako \"%1:s\" "
-                                                  "- čtu ji v 8bitové kódové stránce"),
-                             {text, otherReading});
+        m_staging.AddWarning(
+            code == TValueCode::Utf8
+                ? QStringLiteral("Hodnota \"%0:s\" se dá stejně dobře číst v 8bitové kódové "
+                                 "stránce jako \"%1:s\" - čtu ji v UTF-8")
+                : QStringLiteral("Hodnota \"%0:s\" se dá stejně dobře číst v UTF-8 jako \"%1:s\" "
+                                 "- čtu ji v 8bitové kódové stránce"),
+            {text, otherReading});
     switch (code) {
     case TValueCode::Utf8:
         if (notes.utf8++ == 0)
@@ -117,10 +118,11 @@ void TAdifImport::addFileLines()
     // The hint is given only to a file that holds none of the letters Windows-1250 keeps
     // where ISO 8859-2 has none.
     if (!notes.isoSigns.isNull() && !notes.win1250Letters)
-        m_staging.AddWarning(QStringLiteral("Hodnota \"%0:s\" obsahuje mezi písmeny znaky jako © ® « » µ ą ľ - "
-                                            "je-li soubor v kódování ISO 8859-2, importujte ho s kódovou stránkou "
-                                            "\"ISO8859-2\" v možnostech importu"),
-                             {notes.isoSigns});
+        m_staging.AddWarning(
+            QStringLiteral("Hodnota \"%0:s\" obsahuje mezi písmeny znaky jako © ® « » µ ą ľ - "
+                           "je-li soubor v kódování ISO 8859-2, importujte ho s kódovou stránkou "
+                           "\"ISO8859-2\" v možnostech importu"),
+            {notes.isoSigns});
 }
 
 void TAdifImport::newRecord()
@@ -211,7 +213,7 @@ QString TAdifImport::decodeText(TTextCode code, const char *data, int length)
         // A value that reads as well both ways took the file's code: a line names it,
         // unless the file told its code outright.
         const bool guessed = evidence.code == TValueCode::Either && !IsFileCodeOutright(fileCode());
-        m_lastOther = !guessed                       ? QString()
+        m_lastOther = !guessed                        ? QString()
                       : valueCode == TValueCode::Utf8 ? EightBitText(bytes, length, eightBit)
                                                       : QString::fromUtf8(data, length);
     }

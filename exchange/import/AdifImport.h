@@ -5,13 +5,13 @@
 // or warning line for everything it refuses or fills in. Nothing here shows a window;
 // the review window shows what it produced.
 
+#include "base/Progress.h"
 #include "import/AdifFileCode.h"
 #include "import/AdifScanner.h"
 #include "import/AdifValueCode.h"
 #include "import/ImportOptions.h"
 #include "import/ImportStaging.h"
 #include "log/LogRecord.h"
-#include "base/Progress.h"
 
 #include <QDate>
 #include <QString>
@@ -130,7 +130,7 @@ private:
     TImportStaging::TMessageMark m_recordStart; // message lines and counts when it began
     const uchar *m_data = nullptr; // the file being read
     qint64 m_size = 0;
-    bool m_utf8Mark = false;             // it begins with the UTF-8 byte-order mark
+    bool m_utf8Mark = false;                 // it begins with the UTF-8 byte-order mark
     std::optional<TAdifFileCode> m_fileCode; // once asked
     // The record's NAME_INTL, QTH_INTL and COMMENT_INTL or NOTES_INTL: they fill their
     // field at the end of the record, in place of the plain tag's value.

@@ -41,7 +41,8 @@ bool isLatinLetter(char32_t c)
 {
     if (c < 0x80)
         return isAsciiLetter(c);
-    const bool inNoName = (c >= 0x200 && c <= 0x217) || (c >= 0x21C && c <= 0x2FF) || (c >= 0x1D00 && c <= 0x1DBF);
+    const bool inNoName =
+        (c >= 0x200 && c <= 0x217) || (c >= 0x21C && c <= 0x2FF) || (c >= 0x1D00 && c <= 0x1DBF);
     return QChar::isLetter(c) && !inNoName && QChar::script(c) == QChar::Script_Latin;
 }
 
@@ -79,12 +80,14 @@ bool isWordChar(const TReadChar &r)
 
 bool touchesLetter(const TReading &reading, qsizetype i)
 {
-    return (i > 0 && isLetterRead(reading[i - 1])) || (i + 1 < reading.size() && isLetterRead(reading[i + 1]));
+    return (i > 0 && isLetterRead(reading[i - 1])) ||
+           (i + 1 < reading.size() && isLetterRead(reading[i + 1]));
 }
 
 bool touchesLatinLetter(const TReading &reading, qsizetype i)
 {
-    return (i > 0 && isLatinLetter(reading[i - 1].c)) || (i + 1 < reading.size() && isLatinLetter(reading[i + 1].c));
+    return (i > 0 && isLatinLetter(reading[i - 1].c)) ||
+           (i + 1 < reading.size() && isLatinLetter(reading[i + 1].c));
 }
 
 // A sign from the blocks of the scripts other than Latin (an Arabic question mark or
@@ -203,8 +206,9 @@ int doubts(const TReading &reading, int enough = std::numeric_limits<int>::max()
         else if (reading[i].c >= 0x80)
             against += utf8CharDoubts(reading, i);
     }
-    return against + eachWord(reading, enough - against,
-                              [&](qsizetype begin, qsizetype end) { return scriptChanges(reading, begin, end); });
+    return against + eachWord(reading, enough - against, [&](qsizetype begin, qsizetype end) {
+               return scriptChanges(reading, begin, end);
+           });
 }
 
 // What the case of the reading's letters says against it.
@@ -297,6 +301,25 @@ TValueCode caseLean(const TReading &asUtf8, const TReading &asEightBit)
     return utf8 < eightBit ? TValueCode::Utf8 : eightBit < utf8 ? TValueCode::EightBit : TValueCode::Either;
 }
 
+// The units a micro sign stands before.
+bool isUnit(QStringView letters)
+{
+    static const QStringList units{"A",   "C", "F",  "g", "H", "Hz", "J", "K", "l", "m",
+                                   "mol", "N", "Pa", "s", "S", "T",  "V", "W", "Wb"};
+    return units.contains(letters);
+}
+
+// "µ" that no letter stands before and a unit follows: the micro sign of "5 µW".
+bool isMicroSign(QStringView text, qsizetype i)
+{
+    if (text[i] != u'µ' || (i > 0 && text[i - 1].isLetter()))
+        return false;
+    qsizetype end = i + 1;
+    while (end < text.size() && text[end].isLetter())
+        ++end;
+    return isUnit(text.sliced(i + 1, end - i - 1));
+}
+
 } // namespace
 
 TValueEvidence ValueCodeOf(const uchar *data, qint64 size, const TUpperHalf &eightBit)
@@ -308,13 +331,15 @@ TValueEvidence ValueCodeOf(const uchar *data, qint64 size, const TUpperHalf &eig
     const TReading asUtf8 = utf8Reading(data, size, eightBit);
     if (std::none_of(asUtf8.begin(), asUtf8.end(), [](const TReadChar &r) { return !r.fromByte && r.c >= 0x80; }))
         return evidence; // no UTF-8 letter beyond ASCII
-    evidence.wellFormed = std::none_of(asUtf8.begin(), asUtf8.end(), [](const TReadChar &r) { return r.fromByte; });
+    evidence.wellFormed =
+        std::none_of(asUtf8.begin(), asUtf8.end(), [](const TReadChar &r) { return r.fromByte; });
     // The 8-bit reading is weighed only as far as it decides: one doubt more than the
     // UTF-8 reading has is enough.
     const int utf8Doubts = doubts(asUtf8);
     const int pairs = utf8Pairs(data, size, eightBit);
     const TReading asEightBit = pairs > utf8Doubts ? TReading() : eightBitReading(data, size, eightBit);
-    const int eightBitDoubts = pairs > utf8Doubts ? pairs : pairs + doubts(asEightBit, utf8Doubts + 1 - pairs);
+    const int eightBitDoubts =
+        pairs > utf8Doubts ? pairs : pairs + doubts(asEightBit, utf8Doubts + 1 - pairs);
     if (utf8Doubts < eightBitDoubts)
         evidence.code = evidence.wellFormed ? TValueCode::Utf8 : TValueCode::Mixed;
     else if (evidence.wellFormed && eightBitDoubts == utf8Doubts) {
@@ -336,30 +361,6 @@ QString EightBitText(const uchar *data, qint64 size, const TUpperHalf &eightBit)
         text[i] = data[i] < 0x80 ? QChar(data[i]) : QChar(eightBit[data[i] - 0x80]);
     return text;
 }
-
-namespace
-{
-
-// The units a micro sign stands before.
-bool isUnit(QStringView letters)
-{
-    static const QStringList units{"A", "C", "F", "g", "H", "Hz", "J", "K", "l", "m", "mol", "N",
-                                   "Pa", "s", "S", "T", "V", "W", "Wb"};
-    return units.contains(letters);
-}
-
-// "µ" that no letter stands before and a unit follows: the micro sign of "5 µW".
-bool isMicroSign(QStringView text, qsizetype i)
-{
-    if (text[i] != u'µ' || (i > 0 && text[i - 1].isLetter()))
-        return false;
-    qsizetype end = i + 1;
-    while (end < text.size() && text[end].isLetter())
-        ++end;
-    return isUnit(text.sliced(i + 1, end - i - 1));
-}
-
-} // namespace
 
 bool HasIsoLetterSigns(QStringView text)
 {
