@@ -110,6 +110,20 @@ void CharSetToWin1250(QByteArray &text, int codePage)
     }
 }
 
+const TUpperHalf &CodePageUpperHalf(int codePage)
+{
+    static const std::array<TUpperHalf, 4> halves = [] {
+        std::array<TUpperHalf, 4> result;
+        for (int page = 0; page < 4; ++page) {
+            const ByteTable *table = tableOf(page);
+            for (int i = 0; i < 128; ++i)
+                result[page][i] = Win1250ToUnicodeChar(table ? (*table)[i] : uchar(0x80 + i));
+        }
+        return result;
+    }();
+    return halves[tableOf(codePage) ? codePage : 0];
+}
+
 char16_t Win1250ToUnicodeChar(uchar byte)
 {
     return byte < 0x80 ? char16_t(byte) : Win1250Upper[byte - 0x80];

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 // Source code pages of CharSetToWin1250, numbered as the import options store them.
 enum CharSetCodePage {
     CodePageKamenicky = 1, // KEYBCS2
@@ -17,6 +19,12 @@ enum CharSetCodePage {
 // Replaces every byte from 0x80 up with its Windows-1250 byte; a character that
 // Windows-1250 lacks becomes "_". Bytes below 0x80 stay; any other code page changes nothing.
 void CharSetToWin1250(QByteArray &text, int codePage);
+
+// The characters the imports read for the bytes 0x80..0xFF of a source code page: each
+// byte through the code page's table into Windows-1250, so "_" where Windows-1250 lacks
+// the character. Any other code page is Windows-1250 itself.
+using TUpperHalf = std::array<char16_t, 128>;
+const TUpperHalf &CodePageUpperHalf(int codePage);
 
 // Windows-1250 to Unicode. The five bytes that Windows-1250 leaves undefined (0x81, 0x83,
 // 0x88, 0x90, 0x98) become the control characters of the same number, so that a round

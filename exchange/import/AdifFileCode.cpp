@@ -87,11 +87,12 @@ bool lengthCountsLetters(const uchar *piece, qint64 size, qint64 declared)
 
 } // namespace
 
-bool IsUtf8AdifFile(const uchar *data, qint64 size)
+TAdifFileCode AdifFileCodeOf(const uchar *data, qint64 size, const TUpperHalf &eightBit)
 {
     if (startsWith(data, size, "\xEF\xBB\xBF"))
-        return true;
-    qint64 utf8 = 0, other = startsWith(data, size, VELKOR_ADIF_HEADER_START) ? 1 : 0;
+        return TAdifFileCode::Utf8Mark;
+    const bool ownExport = startsWith(data, size, VELKOR_ADIF_HEADER_START);
+    qint64 utf8 = 0, other = ownExport ? 1 : 0;
     // Each stretch of text between tags that holds a byte beyond ASCII votes once. The
     // stretches are taken between angle brackets, without the declared lengths: a length
     // counted in letters, or text left between fields, still votes whole.
@@ -106,17 +107,51 @@ bool IsUtf8AdifFile(const uchar *data, qint64 size)
         const TTagBefore tag = start > 0 && data[start - 1] == '>' ? tagBefore(data, start - 1) : TTagBefore{};
         if (tag.intl)
             continue;
-        switch (ValueCodeOf(data + start, pieceEnd - start)) {
+        switch (ValueCodeOf(data + start, pieceEnd - start, eightBit).code) {
         case TValueCode::Utf8:
+        case TValueCode::Mixed:
             ++utf8;
             break;
         case TValueCode::EightBit:
             ++other;
             break;
-        default: // even, or both codes in one value
+        default: // shows as much both ways
             break;
         }
         utf8 += lengthCountsLetters(data + start, pieceEnd - start, tag.length);
     }
-    return utf8 > other;
+    if (ownExport && utf8 == 0)
+        return TAdifFileCode::OwnExport;
+    return utf8 > other   ? TAdifFileCode::Utf8
+           : other > utf8 ? TAdifFileCode::EightBit
+                          : TAdifFileCode::Unproven;
+}
+
+bool ReadsAsUtf8(TAdifFileCode file)
+{
+    return file == TAdifFileCode::Utf8Mark || file == TAdifFileCode::Utf8 || file == TAdifFileCode::Unproven;
+}
+
+bool IsFileCodeOutright(TAdifFileCode file)
+{
+    return file == TAdifFileCode::Utf8Mark || file == TAdifFileCode::OwnExport;
+}
+
+TValueCode ValueCodeInFile(const TValueEvidence &value, TAdifFileCode file)
+{
+    switch (file) {
+    case TAdifFileCode::Utf8Mark:
+        return value.wellFormed ? TValueCode::Utf8 : value.code;
+    case TAdifFileCode::OwnExport:
+    case TAdifFileCode::EightBit:
+        return value.code == TValueCode::Mixed || value.code == TValueCode::Either ? TValueCode::EightBit
+                                                                                   : value.code;
+    case TAdifFileCode::Utf8:
+        return value.code == TValueCode::Either ? TValueCode::Utf8 : value.code;
+    case TAdifFileCode::Unproven:
+        break;
+    }
+    if (value.code != TValueCode::Either)
+        return value.code;
+    return value.caseLean == TValueCode::EightBit ? TValueCode::EightBit : TValueCode::Utf8;
 }

@@ -5,12 +5,13 @@
 // or warning line for everything it refuses or fills in. Nothing here shows a window;
 // the review window shows what it produced.
 
+#include "base/Progress.h"
+#include "import/AdifFileCode.h"
 #include "import/AdifScanner.h"
 #include "import/AdifValueCode.h"
 #include "import/ImportOptions.h"
 #include "import/ImportStaging.h"
 #include "log/LogRecord.h"
-#include "base/Progress.h"
 
 #include <QDate>
 #include <QString>
@@ -87,9 +88,11 @@ private:
     void dropPendingRecord(bool fieldCutShort);
     void newRecord();
     void setText(int field, const QString &text);
-    void noteValueCode(TValueCode code, const QString &text);
+    void noteValueCode(TValueCode code, const QString &text, const QString &otherReading);
     void addFileLines();
     QString decodeText(TTextCode code, const char *data, int length);
+    TAdifFileCode fileCode();
+    TValueCode codeInFile(const TValueEvidence &value);
     const QString &decodedText(quint32 tagHash, TTextCode code, const char *data, int length);
     int modeOfName(const char *data, int length, const QString &text);
 
@@ -127,9 +130,10 @@ private:
     TImportStaging::TMessageMark m_recordStart; // message lines and counts when it began
     const uchar *m_data = nullptr; // the file being read
     qint64 m_size = 0;
-    std::optional<bool> m_utf8File; // its texts are UTF-8 (IsUtf8AdifFile), once asked
+    bool m_utf8Mark = false;                 // it begins with the UTF-8 byte-order mark
+    std::optional<TAdifFileCode> m_fileCode; // once asked
     // The record's NAME_INTL, QTH_INTL and COMMENT_INTL or NOTES_INTL: they fill their
-    // field at the end of the record when the plain tag left it empty.
+    // field at the end of the record, in place of the plain tag's value.
     std::array<QString, 3> m_intl;
     int m_submode = 0; // the mode of the record's SUBMODE when the table has it
     // The error line of a MODE the table lacks (-1: none), which goes again when the
@@ -146,26 +150,32 @@ private:
         TValueCode valueCode = TValueCode::Ascii;
         std::string bytes;
         QString text;
+        QString otherReading; // see m_lastOther
     };
     std::array<TDecodedText, 64> m_decoded; // by decodedSlot of the tag
     QString m_uncached; // a decoded text too long to be kept
     // The code of each short value beyond ASCII met so far: names and places come back
-    // from record to record, and their two readings are weighed once.
-    TValueCode valueCodeOf(const char *data, int length);
+    // from record to record, and their two readings are weighed once. There are two
+    // tables: of values read in the options' code page, and of the others, which read
+    // their 8-bit bytes as Windows-1250.
+    TValueEvidence valueCodeOf(const char *data, int length, bool optionsCode);
     struct TBytesHash {
         using is_transparent = void;
         size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
     };
-    std::unordered_map<std::string, TValueCode, TBytesHash, std::equal_to<>> m_valueCodes;
+    std::array<std::unordered_map<std::string, TValueEvidence, TBytesHash, std::equal_to<>>, 2> m_valueCodes;
     // The code the last text beyond ASCII of the field being taken was read in (Ascii:
-    // none such, or an *_INTL value), and that text.
+    // none such, or an *_INTL value), and that text; for a text that read as well in the
+    // other code and took the file's, its other reading (else null).
     TValueCode m_lastCode = TValueCode::Ascii;
     QString m_lastText;
+    QString m_lastOther;
     // What the file's values tell of it as a whole, said once at its end.
     struct TFileNotes {
         int utf8 = 0, eightBit = 0; // values beyond ASCII read in each code
         QString firstUtf8, firstEightBit;
         QString isoSigns;       // the first 8-bit value with signs that ISO 8859-2 has letters for
+        bool win1250Letters = false; // an 8-bit value holds letters where only Windows-1250 has them
         int lettersCounted = 0; // values whose lengths count letters, read whole
     } m_fileNotes;
 };

@@ -207,10 +207,12 @@ void TAdifImport::ProcessAdifField(quint32 tagHash, char *raw, int rawLength)
     m_recordHasData = true;
     // The code is noted once a field and left at Ascii for the next one.
     if (m_lastCode != TValueCode::Ascii)
-        noteValueCode(std::exchange(m_lastCode, TValueCode::Ascii), m_lastText);
+        noteValueCode(std::exchange(m_lastCode, TValueCode::Ascii), m_lastText,
+                      std::exchange(m_lastOther, {}));
     if (repair != TAdifLengthRepair::None) {
         reportRepair(f, repair);
         m_lastCode = TValueCode::Ascii; // the text it left out is no value
+        m_lastOther = QString();
     }
 }
 

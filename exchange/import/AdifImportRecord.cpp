@@ -42,11 +42,12 @@ void TAdifImport::ProcessAdifRecord(qint64 remaining)
 
 void TAdifImport::fillFromIntl()
 {
-    // CQRLOG and others write a text that holds a letter beyond ASCII only under the
-    // *_INTL tag.
+    // CQRLOG and others write a text that holds a letter beyond ASCII under the *_INTL
+    // tag, and its ASCII form ("Jiri" of "Jiří"), or nothing, under the plain one: the
+    // letters the file carries win.
     const int fields[] = {fiNAME, fiQTH, fiNOTE};
     for (size_t i = 0; i < m_intl.size(); ++i)
-        if (!m_intl[i].isEmpty() && isEmpty(m_record, fields[i]))
+        if (!m_intl[i].isEmpty())
             setText(fields[i], m_intl[i]);
 }
 

@@ -25,6 +25,16 @@ inline TImportOptions adifOptions()
     return o;
 }
 
+// The message lines without the record numbers they begin with (lines of the whole file
+// have none).
+inline QStringList withoutNumbers(const QStringList &lines)
+{
+    QStringList result;
+    for (const QString &line : lines)
+        result << (line.startsWith(u'(') ? line.mid(line.indexOf(u')') + 2) : line);
+    return result;
+}
+
 struct StagedImport {
     QTemporaryDir dir;
     std::unique_ptr<TImportStaging> staging;

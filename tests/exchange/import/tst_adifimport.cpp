@@ -48,13 +48,10 @@ QByteArray baseRecord(const QStringList &omit)
     return r;
 }
 
-QStringList withoutNumbers(const QStringList &lines)
-{
-    QStringList result;
-    for (const QString &line : lines)
-        result << (line.startsWith(u'(') ? line.mid(line.indexOf(u')') + 2) : line);
-    return result;
-}
+// The hint that a file's 8-bit values look like ISO 8859-2.
+const QString IsoHint = QStringLiteral("Varování: Hodnota \"%1\" obsahuje mezi písmeny znaky jako © ® « » µ ą ľ - je-li "
+                                       "soubor v kódování ISO 8859-2, importujte ho s kódovou stránkou \"ISO8859-2\" v "
+                                       "možnostech importu");
 
 // The QSO the duplicate-check tests put into the log before reading a file.
 TLogRecord loggedQso(double freq)
@@ -355,17 +352,39 @@ private slots:
             << QStringList{"Varování: Hodnoty souboru jsou ve dvou kódováních (v UTF-8: 2, v 8bitové kódové "
                            "stránce: 1) - každou čtu v jejím kódování; první hodnota v méně častém z nich: "
                            "\"BÂŠTA\""};
-        // "MÄŤA" reads as well as the UTF-8 "MčA": the file decides, and *_INTL values,
-        // UTF-8 by the format, do not speak for it.
+        // "MÄŤA" reads as well as the UTF-8 "MčA", and *_INTL values, UTF-8 by the format,
+        // do not speak for the file: with nothing proven, it is UTF-8, with a line.
         QTest::newRow("INTL values do not vote")
             << none << tag("NAME", "M\xC4\x8D" "A") + tag("COMMENT_INTL", "D\xC4\x9Bkuji") << int(fiNAME)
-            << QVariant("MÄŤA") << none;
+            << QVariant("MčA")
+            << QStringList{"Varování: Hodnota \"MčA\" se dá stejně dobře číst v 8bitové kódové stránce jako "
+                           "\"MÄŤA\" - čtu ji v UTF-8"};
         // ISO 8859-2 "Šťastný" read as Windows-1250: the review names the option that reads it.
         QTest::newRow("ISO 8859-2 signs between letters")
             << none << tag("NAME", "\xA9\xBB" "astn\xFD") << int(fiNAME) << QVariant("©»astný")
-            << QStringList{"Varování: Hodnota \"©»astný\" obsahuje mezi písmeny znaky jako © ® « » µ - je-li soubor "
-                           "v kódování ISO 8859-2, importujte ho s kódovou stránkou \"ISO8859-2\" v možnostech "
-                           "importu"};
+            << QStringList{IsoHint.arg("©»astný")};
+        // ISO "š" and "ž" are letters in Windows-1250 too ("ą", "ľ"): the hint holds all the
+        // same where no letter stands where only Windows-1250 has it.
+        QTest::newRow("ISO 8859-2 letters that Windows-1250 reads as other letters")
+            << none << tag("QTH", "Ko\xB9ice") + tag("NAME", "Tom\xE1\xB9") << int(fiQTH) << QVariant("Koąice")
+            << QStringList{IsoHint.arg("Koąice")};
+        QTest::newRow("beside letters where only Windows-1250 has them")
+            << none << tag("QTH", "Ko\xB9ice") + tag("NAME", "\x8At\x9Dastn\xFD") << int(fiQTH) << QVariant("Koąice")
+            << none;
+        // A micro sign before a unit is no ISO letter.
+        for (const QByteArray power : {"5 \xB5W QRP", "0,5 \xB5V", "200 \xB5H"})
+            QTest::newRow(qPrintable("micro sign: " + Win1250ToUnicode(power)))
+                << none << tag("COMMENT", power) << int(fiNOTE) << QVariant(Win1250ToUnicode(power)) << none;
+        QTest::newRow("ISO ľ before letters that name no unit")
+            << none << tag("COMMENT", "\xB5udia") << int(fiNOTE) << QVariant("µudia")
+            << QStringList{IsoHint.arg("µudia")};
+        // The letters the file carries under *_INTL win over the plain tag's ASCII form.
+        QTest::newRow("NAME beside NAME_INTL")
+            << none << tag("NAME", "Jiri") + tag("NAME_INTL", "Ji\xC5\x99\xC3\xAD") << int(fiNAME) << QVariant("Jiří")
+            << none;
+        QTest::newRow("NAME_INTL cut to the field")
+            << none << tag("NAME_INTL", "Ji\xC5\x99\xC3\xAD \xC5\xA0\xC5\xA5" "astn\xC3\xBD Nov\xC3\xA1k") + tag("NAME", "Jiri")
+            << int(fiNAME) << QVariant("Jiří Šťastný") << none;
         QTest::newRow("text between fields is no part of a value")
             << none << QByteArray("<NAME:6>Jiříx <QTH:5>Praha") << int(fiNAME) << QVariant("Jiří")
             << QStringList{"Varování: Za hodnotou \"Jiří\" stojí text \"x\", který podle délky pole k hodnotě "
@@ -401,6 +420,22 @@ private slots:
         }
         QCOMPARE(shown, messages);
         QCOMPARE(im.staging->Errors, errors);
+    }
+
+    // The MODE error that a SUBMODE takes back is its own record's: the next records keep
+    // their own mode and lines.
+    void modeErrorStaysWithItsRecord()
+    {
+        StagedImport im;
+        im.read(baseRecord({"MODE"}) + tag("MODE", "CHIP") + tag("SUBMODE", "CHIP64") + "<EOR>\n" +
+                baseRecord({"MODE"}) + tag("MODE", "FT8") + "<EOR>\n" + baseRecord({"MODE"}) + tag("MODE", "PSK") +
+                tag("SUBMODE", "PSK31") + "<EOR>\n");
+        QCOMPARE(im.count(), 3);
+        QCOMPARE(im.record(1)[fiMODE].toInt(), 25);
+        QCOMPARE(im.record(2)[fiMODE].toInt(), 0);
+        QCOMPARE(im.record(3)[fiMODE].toInt(), 6);
+        QCOMPARE(im.messages(), QStringList({"(2) Chyba: Neplatný mód \"FT8\"!", "(2) Chyba: Mód musí být zadán!"}));
+        QCOMPARE(im.staging->Errors, 2);
     }
 
     void completionFillsEveryField()

@@ -6,8 +6,12 @@
 
 #include "radio/CharSet.h"
 
+#include "VelkorVersion.h"
+
 #include <QFile>
 #include <QTest>
+
+#include <algorithm>
 
 namespace
 {
@@ -91,6 +95,61 @@ TImportOptions withCodePage(int codePage)
     o.CharSet = codePage;
     return o;
 }
+
+// The code a test writes a word in: an 8-bit code page of the options (0 to 3), or UTF-8.
+constexpr int Utf8 = -1;
+
+// The word in the code, through the program's own tables read backwards; empty when the
+// code lacks one of its letters.
+QByteArray encoded(const QString &word, int code)
+{
+    if (code == Utf8)
+        return word.toUtf8();
+    const TUpperHalf &upper = CodePageUpperHalf(code);
+    QByteArray bytes;
+    for (QChar c : word) {
+        const auto at = std::find(upper.begin(), upper.end(), c.unicode());
+        if (c.unicode() >= 0x80 && at == upper.end())
+            return {};
+        bytes += c.unicode() < 0x80 ? char(c.unicode()) : char(0x80 + (at - upper.begin()));
+    }
+    return bytes;
+}
+
+// The word forms and names of tests/data/word_forms.txt that both codes can write.
+QStringList wordForms(int code, int otherCode)
+{
+    QFile file(QStringLiteral(VELKOR_TEST_DATA "/word_forms.txt"));
+    file.open(QIODevice::ReadOnly);
+    QStringList words;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n'))
+        if (!line.isEmpty() && !line.startsWith(u'#') && !encoded(line, code).isEmpty() &&
+            !encoded(line, otherCode).isEmpty())
+            words << line;
+    return words;
+}
+
+// One QSO a word, under COMMENT, each in its code.
+QByteArray qsosOfNotes(const QStringList &words, const QList<int> &codes, const QByteArray &start = {})
+{
+    QByteArray adif = start + "<ADIF_VER:5>3.1.4<EOH>\n";
+    for (int i = 0; i < words.size(); ++i)
+        adif += tag("QSO_DATE", "20240105") + tag("TIME_ON", "1230") + tag("CALL", "OK1AB") + tag("FREQ", "14.025") +
+                tag("MODE", "CW") + tag("RST_SENT", "599") + tag("RST_RCVD", "579") +
+                tag("COMMENT", encoded(words[i], codes[i])) + "<EOR>\n";
+    return adif;
+}
+
+QStringList stagedNotes(const StagedImport &im)
+{
+    QStringList notes;
+    for (qint64 id = 1; id <= im.count(); ++id)
+        notes << im.record(id)[fiNOTE].toString();
+    return notes;
+}
+
+const QByteArray OwnExportStart = VELKOR_ADIF_HEADER_START VELKOR_VERSION_TEXT "\r\n";
+const QString EitherLine = QStringLiteral("Varování: Hodnota \"%1\" se dá stejně dobře číst v %2 jako \"%3\" - čtu ji v %4");
 
 } // namespace
 
@@ -186,7 +245,10 @@ private slots:
         QTest::addColumn<QList<int>>("otherCode"); // the names written in the other code
         const QString capitals = QStringLiteral("ÁČĎÉĚÍĹĽŇÓÔŔŘŠŤÚŮÝŽÄ");
         QTest::newRow("capitals") << namesOfPairs(capitals, capitals) << QList<int>{};
-        QTest::newRow("capital and small letter") << namesOfPairs(capitals, capitals.toLower()) << QList<int>{};
+        // Windows-1250 writes a capital "Ä" or "Ĺ" before a small letter in no word; the
+        // same bytes are the UTF-8 "Ě", "ž" (see wordFormsOfOtherCodesAmongThem).
+        QTest::newRow("capital and small letter")
+            << namesOfPairs(QString(capitals).remove(u'Ä').remove(u'Ĺ'), capitals.toLower()) << QList<int>{};
         QTest::newRow("small letter and capital") << namesOfPairs(capitals.toLower(), capitals) << QList<int>{};
         QTest::newRow("small letters") << namesOfPairs(capitals.toLower(), capitals.toLower()) << QList<int>{};
         QTest::newRow("other scripts") << QStringList{"Иван", "Ελένη", "Łukasz", "Şükrü", "MÍŠA"} << QList<int>{};
@@ -223,6 +285,152 @@ private slots:
         }
     }
 
+    // Every word form that the codes can write, one value a record, comes back whole from
+    // a file in a code, and from one with every fifth value in another code, which one
+    // line tells. A file in an 8-bit code page calls none of its own values UTF-8; one
+    // that tells its code outright (the mark, the own export) needs no line at all.
+    void wordFormsOfAFile_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("otherCode");
+        QTest::addColumn<int>("codePage"); // of the options
+        QTest::addColumn<QByteArray>("start");
+        const int cp852 = CodePage852, iso = CodePageIso88592, kamenicky = CodePageKamenicky;
+        QTest::newRow("CP852") << cp852 << cp852 << cp852 << QByteArray();
+        QTest::newRow("ISO 8859-2") << iso << iso << iso << QByteArray();
+        QTest::newRow("Kamenický") << kamenicky << kamenicky << kamenicky << QByteArray();
+        QTest::newRow("Windows-1250") << 0 << 0 << 0 << QByteArray();
+        QTest::newRow("own export") << 0 << 0 << 0 << OwnExportStart;
+        QTest::newRow("UTF-8") << Utf8 << Utf8 << 0 << QByteArray();
+        QTest::newRow("UTF-8 with the mark") << Utf8 << Utf8 << 0 << Bom;
+        QTest::newRow("UTF-8, options CP852") << Utf8 << Utf8 << cp852 << QByteArray();
+        QTest::newRow("CP852 with UTF-8") << cp852 << Utf8 << cp852 << QByteArray();
+        QTest::newRow("ISO 8859-2 with UTF-8") << iso << Utf8 << iso << QByteArray();
+        QTest::newRow("Windows-1250 with UTF-8") << 0 << Utf8 << 0 << QByteArray();
+        QTest::newRow("UTF-8 with Windows-1250") << Utf8 << 0 << 0 << QByteArray();
+        QTest::newRow("UTF-8 with CP852") << Utf8 << cp852 << cp852 << QByteArray();
+    }
+    void wordFormsOfAFile()
+    {
+        QFETCH(int, code);
+        QFETCH(int, otherCode);
+        QFETCH(int, codePage);
+        QFETCH(QByteArray, start);
+        const QStringList words = wordForms(code, otherCode);
+        QVERIFY(words.size() > 150);
+        QList<int> codes;
+        for (int i = 0; i < words.size(); ++i)
+            codes << (i % 5 == 2 ? otherCode : code);
+        StagedImport im;
+        im.read(qsosOfNotes(words, codes, start), withCodePage(codePage));
+        QCOMPARE(stagedNotes(im), words);
+        const QStringList lines = im.messages();
+        QCOMPARE(lines.filter(QStringLiteral("ve dvou kódováních")).size(), otherCode == code ? 0 : 1);
+        QCOMPARE(lines.filter(QStringLiteral("UTF-8 a dílem")), QStringList());
+        if (!start.isEmpty())
+            QCOMPARE(lines, QStringList());
+        if (code != Utf8 && otherCode == code)
+            QCOMPARE(lines.filter(QStringLiteral("čtu ji v UTF-8")), QStringList());
+    }
+
+    // Each word form alone in a file. Where nothing else is proven, a value that reads
+    // as well both ways is UTF-8, so every UTF-8 word comes back; an 8-bit word comes
+    // back, or a line of its record names what it became.
+    void wordFormsAlone_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("codePage");
+        QTest::newRow("UTF-8") << Utf8 << 0;
+        QTest::newRow("UTF-8, options ISO8859-2") << Utf8 << int(CodePageIso88592);
+        QTest::newRow("Windows-1250") << 0 << 0;
+        QTest::newRow("CP852") << int(CodePage852) << int(CodePage852);
+        QTest::newRow("ISO 8859-2") << int(CodePageIso88592) << int(CodePageIso88592);
+    }
+    void wordFormsAlone()
+    {
+        QFETCH(int, code);
+        QFETCH(int, codePage);
+        const QStringList words = wordForms(code, code);
+        StagedImport im; // takes the files one after another: record n is the n-th file's
+        for (const QString &word : words)
+            im.read(qsosOfNotes({word}, {code}), withCodePage(codePage));
+        const QStringList staged = stagedNotes(im);
+        QCOMPARE(staged.size(), words.size());
+        for (int i = 0; i < words.size(); ++i) {
+            if (code == Utf8)
+                QCOMPARE(staged[i], words[i]);
+            const QStringList lines = im.messages().filter(u'"' + staged[i] + u'"');
+            QVERIFY2(staged[i] == words[i] || (lines.size() == 1 && TImportStaging::RecordNumberOfLine(lines[0]) == i + 1),
+                     qPrintable(words[i] + " became " + staged[i] + " without a word"));
+        }
+    }
+
+    // What the file says outright decides, and the values its other values prove; the
+    // case of the letters only where nothing does. A value read as well both ways has a
+    // line unless the file told its code.
+    void whatTheFileTells_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<QStringList>("staged");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList capitals{"KOVAč", "SOUčEK", "ďURčO"}; // upper-cased by a writer of ASCII
+        QTest::newRow("the mark") << Bom << capitals << QList<int>{Utf8, Utf8, Utf8} << capitals << QStringList();
+        QTest::newRow("no mark: the case leans")
+            << QByteArray() << QStringList{"KOVAč"} << QList<int>{Utf8} << QStringList{"KOVAÄŤ"}
+            << QStringList{EitherLine.arg("KOVAÄŤ", "UTF-8", "KOVAč", "8bitové kódové stránce")};
+        const QStringList oddCase{"vÍŤazne", "StĚŽov"};
+        QTest::newRow("own export") << OwnExportStart << oddCase << QList<int>{0, 0} << oddCase << QStringList();
+        QTest::newRow("Windows-1250 in a UTF-8 file")
+            << QByteArray() << QStringList{"Plzeň", "Jiří", "PÄŤ"} << QList<int>{Utf8, Utf8, 0}
+            << QStringList{"Plzeň", "Jiří", "Pč"}
+            << QStringList{EitherLine.arg("Pč", "8bitové kódové stránce", "PÄŤ", "UTF-8")};
+        for (const QString name : {"ΝΊΚΟΣ", "דוד", "ĎUMBIER"})
+            QTest::newRow(qPrintable("alone: " + name))
+                << QByteArray() << QStringList{name} << QList<int>{Utf8} << QStringList{name}
+                << QStringList{EitherLine.arg(name, "8bitové kódové stránce",
+                                              Win1250ToUnicode(name.toUtf8()), "UTF-8")};
+        // Read as UTF-8, "MáŠŽa" holds a code point no text has.
+        QTest::newRow("alone: MáŠŽa") << QByteArray() << QStringList{"MáŠŽa"} << QList<int>{0}
+                                      << QStringList{"MáŠŽa"} << QStringList();
+        // ISO 8859-2 read with the default code page: "ľ" is the micro sign, a sign
+        // between letters, so "Čľapkanica" reads no better as the UTF-8 "ȵapkanica" and
+        // takes the file's code; the file gets the hint.
+        QTest::newRow("ISO 8859-2 as Windows-1250")
+            << QByteArray() << QStringList{"Košice", "Čľapkanica"}
+            << QList<int>{int(CodePageIso88592), int(CodePageIso88592)} << QStringList{"Koąice", "Čµapkanica"}
+            << QStringList{EitherLine.arg("Čµapkanica", "UTF-8", "ȵapkanica", "8bitové kódové stránce"),
+                           "Varování: Hodnota \"Koąice\" obsahuje mezi písmeny znaky jako © ® « » µ ą ľ - je-li "
+                           "soubor v kódování ISO 8859-2, importujte ho s kódovou stránkou \"ISO8859-2\" v "
+                           "možnostech importu"};
+    }
+    void whatTheFileTells()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QStringList, words);
+        QFETCH(QList<int>, codes);
+        QFETCH(QStringList, staged);
+        QFETCH(QStringList, lines);
+        StagedImport im;
+        im.read(qsosOfNotes(words, codes, start));
+        QCOMPARE(stagedNotes(im), staged);
+        QCOMPARE(withoutNumbers(im.messages()), lines);
+    }
+
+    // A length that counts the letters of a UTF-8 value speaks for UTF-8: "KOVAč", which
+    // its case leans to 8-bit, is read in the file's code.
+    void lengthInLettersSpeaksForUtf8()
+    {
+        StagedImport im;
+        im.read("<QSO_DATE:8>20240105<TIME_ON:4>1230<CALL:5>OK1AB<MODE:2>CW<FREQ:6>14.025<RST_SENT:3>599"
+                "<RST_RCVD:3>599<COMMENT:5>" + QStringLiteral("KOVAč").toUtf8() + "<EOR>");
+        QCOMPARE(stagedNotes(im), QStringList{"KOVAč"});
+        QCOMPARE(im.messages(),
+                 QStringList({"(1) " + EitherLine.arg("KOVAč", "8bitové kódové stránce", "KOVAÄŤ", "UTF-8"),
+                              LettersCountedInFile.arg(1)}));
+    }
+
     // Lengths count the bytes as written. A length counted in letters instead (one short
     // of the bytes of "Plzeň") is read to the end of its letters, with a warning.
     void lengthsCountBytes()
@@ -247,10 +455,10 @@ private slots:
         QTest::addColumn<QStringList>("qths");
         QTest::addColumn<QStringList>("notes");
         QTest::addColumn<QStringList>("messages");
-        // Texts beyond ASCII only under *_INTL; the plain tag wins where it holds text.
-        QTest::newRow("CQRLOG") << "cqrlog_intl.adi" << QStringList{"Jiří", "Karel", "Ľubomír Šťas"}
+        // Texts beyond ASCII under *_INTL, which win over the plain tag.
+        QTest::newRow("CQRLOG") << "cqrlog_intl.adi" << QStringList{"Jiří", "Karel Čapek", "Ľubomír Šťas"}
                                 << QStringList{"Říčany u Prahy", "Brno", ""}
-                                << QStringList{"Děkuji, 73", "první\r\ndruhý", "tnx"} << QStringList{};
+                                << QStringList{"Děkuji, 73", "první\r\ndruhý", "ďakujem"} << QStringList{};
         // One value in Windows-1250 turns neither the UTF-8 values nor itself; one line
         // names it.
         QTest::newRow("UTF-8, one stray byte")
