@@ -183,18 +183,51 @@ QTime TLogRowView::Time(int field) const
     return Value(field).toTime();
 }
 
+bool TLogRowView::storedString(int field) const
+{
+    static_assert(LogFieldCount <= 32, "one bit a field");
+    const quint32 bit = quint32(1) << field;
+    if (m_lookedRow != m_statement->RowNumber()) {
+        m_lookedRow = m_statement->RowNumber();
+        m_looked = m_string = m_ascii = 0;
+    }
+    if (!(m_looked & bit)) {
+        m_looked |= bit;
+        switch (type(field)) {
+        case SQLITE_NULL:
+            m_text[field] = {nullptr, 0};
+            m_string |= bit;
+            m_ascii |= bit;
+            break;
+        case SQLITE_TEXT: {
+            const QByteArrayView text = storedText(field);
+            m_text[field] = {text.data(), text.size()};
+            m_string |= bit;
+            if (IsAsciiBytes(text))
+                m_ascii |= bit;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return m_string & bit;
+}
+
 bool TLogRowView::Ascii(int field, QByteArrayView &bytes) const
 {
-    if (m_record || LogFieldTypes[field] != ftString)
+    if (m_record || LogFieldTypes[field] != ftString || !storedString(field))
         return false;
-    switch (type(field)) {
-    case SQLITE_NULL:
-        bytes = QByteArrayView();
-        return true;
-    case SQLITE_TEXT:
-        bytes = storedText(field);
-        return IsAsciiBytes(bytes);
-    default:
+    if (!(m_ascii & (quint32(1) << field)))
         return false;
-    }
+    bytes = QByteArrayView(m_text[field].data, m_text[field].size);
+    return true;
+}
+
+bool TLogRowView::Utf8(int field, QByteArrayView &bytes) const
+{
+    if (m_record || LogFieldTypes[field] != ftString || !storedString(field))
+        return false;
+    bytes = QByteArrayView(m_text[field].data, m_text[field].size);
+    return true;
 }

@@ -2,6 +2,8 @@
 
 #include "radio/CharSet.h"
 
+#include <algorithm>
+
 void TExportLostLetters::SetEveryRecordText(const QString &text)
 {
     m_everyRecord.clear();
@@ -10,13 +12,18 @@ void TExportLostLetters::SetEveryRecordText(const QString &text)
 
 void TExportLostLetters::Check(const TLogRowView &row, std::span<const int> fields)
 {
-    QStringList letters = m_everyRecord;
-    for (const int field : fields) {
-        // Most values are ASCII as stored and need no look.
+    // Most values are ASCII or Czech as stored, which a look at their bytes tells; the
+    // file's writer has just looked at the same fields, and the row view kept what it found.
+    const auto fits = [&row](int field) {
         QByteArrayView bytes;
-        if (!row.Ascii(field, bytes))
+        return row.Ascii(field, bytes) || (row.Utf8(field, bytes) && Utf8FitsWin1250(bytes));
+    };
+    if (m_everyRecord.isEmpty() && std::all_of(fields.begin(), fields.end(), fits))
+        return;
+    QStringList letters = m_everyRecord;
+    for (const int field : fields)
+        if (!fits(field))
             AddWin1250LackedCharacters(row.String(field), letters);
-    }
     if (letters.isEmpty())
         return;
     ++m_count;
