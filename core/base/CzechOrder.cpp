@@ -17,6 +17,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -249,9 +250,10 @@ std::vector<quint32> CzechRanks(const TDistinctTexts &texts)
     };
 
     // Each processor sorts one range of the order: the ranges are split at keys sampled
-    // from all of them, so the sorted ranges follow one another without a merge.
+    // from all of them, so the sorted ranges follow one another without a merge. The
+    // samples lie at random places: texts in the order the log met them may repeat a
+    // pattern (every third note alike) that samples at equal steps would follow.
     constexpr size_t SamplesPerRange = 64;
-    const size_t sampleEvery = std::max<size_t>(1, count / (SamplesPerRange * threads));
     std::vector<KeyBlocks> keys(threads);
     std::vector<std::vector<SortKey>> samples(threads);
     std::atomic<bool> withoutKeys = false;
@@ -262,9 +264,15 @@ std::vector<quint32> CzechRanks(const TDistinctTexts &texts)
             return;
         }
         const auto [begin, end] = partOf(t);
+        std::vector<size_t> sampled(begin < end ? SamplesPerRange : 0);
+        std::minstd_rand random(quint32(t + 1));
+        for (size_t &at : sampled)
+            at = begin + random() % (end - begin);
+        std::sort(sampled.begin(), sampled.end());
+        auto nextSample = sampled.cbegin();
         for (size_t i = begin; i < end; ++i) {
             const uchar *record = keys[t].add(quint32(i), texts[i], *maker);
-            if (i % sampleEvery == 0)
+            for (; nextSample != sampled.cend() && *nextSample == i; ++nextSample)
                 samples[t].emplace_back(record);
         }
     });

@@ -31,11 +31,16 @@ public:
     bool Overflowed() const { return m_overflowed; }
 
 private:
+    // A slot of the look-up table: the number of a text and more bits of its hash.
+    struct TPlace {
+        quint32 number;
+        quint32 tag;
+    };
     // The slot of the table that holds the text's number, or the free one where it goes.
-    size_t slotOf(std::string_view text, const std::vector<quint32> &places) const;
+    size_t slotOf(std::string_view text, size_t hash, const std::vector<TPlace> &places) const;
 
     std::string m_bytes;
     std::vector<quint32> m_starts{0}; // text i runs from m_starts[i] to m_starts[i + 1]
-    std::vector<quint32> m_places;    // open-addressed by the hash of a text: its number
+    std::vector<TPlace> m_places;     // open-addressed by the hash of a text
     bool m_overflowed = false;
 };
