@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <bit>
+
 namespace
 {
 
@@ -183,51 +185,65 @@ QTime TLogRowView::Time(int field) const
     return Value(field).toTime();
 }
 
-bool TLogRowView::storedString(int field) const
+void TLogRowView::startRowIfNew() const
 {
-    static_assert(LogFieldCount <= 32, "one bit a field");
-    const quint32 bit = quint32(1) << field;
-    if (m_lookedRow != m_statement->RowNumber()) {
-        m_lookedRow = m_statement->RowNumber();
-        m_looked = m_string = m_ascii = 0;
+    if (m_seenRow != m_statement->RowNumber()) {
+        m_seenRow = m_statement->RowNumber();
+        m_seen = m_ascii = 0;
     }
-    if (!(m_looked & bit)) {
-        m_looked |= bit;
-        switch (type(field)) {
-        case SQLITE_NULL:
-            m_text[field] = {nullptr, 0};
-            m_string |= bit;
-            m_ascii |= bit;
-            break;
-        case SQLITE_TEXT: {
-            const QByteArrayView text = storedText(field);
-            m_text[field] = {text.data(), text.size()};
-            m_string |= bit;
-            if (IsAsciiBytes(text))
-                m_ascii |= bit;
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    return m_string & bit;
 }
 
 bool TLogRowView::Ascii(int field, QByteArrayView &bytes) const
 {
-    if (m_record || LogFieldTypes[field] != ftString || !storedString(field))
+    static_assert(LogFieldCount <= 32, "one bit a field");
+    if (m_record || LogFieldTypes[field] != ftString)
         return false;
-    if (!(m_ascii & (quint32(1) << field)))
-        return false;
-    bytes = QByteArrayView(m_text[field].data, m_text[field].size);
-    return true;
+    bool ascii = false;
+    switch (type(field)) {
+    case SQLITE_NULL:
+        bytes = QByteArrayView();
+        ascii = true;
+        break;
+    case SQLITE_TEXT:
+        bytes = storedText(field);
+        ascii = IsAsciiBytes(bytes);
+        break;
+    default:
+        break;
+    }
+    startRowIfNew();
+    m_seen |= quint32(1) << field;
+    m_ascii |= quint32(ascii) << field;
+    return ascii;
+}
+
+bool TLogRowView::AllAscii(std::span<const int> fields) const
+{
+    if (m_record)
+        return fields.empty();
+    startRowIfNew();
+    quint32 wanted = 0;
+    for (const int field : fields)
+        wanted |= quint32(1) << field;
+    for (quint32 unseen = wanted & ~m_seen; unseen != 0; unseen &= unseen - 1) {
+        QByteArrayView bytes;
+        Ascii(std::countr_zero(unseen), bytes);
+    }
+    return (m_ascii & wanted) == wanted;
 }
 
 bool TLogRowView::Utf8(int field, QByteArrayView &bytes) const
 {
-    if (m_record || LogFieldTypes[field] != ftString || !storedString(field))
+    if (m_record || LogFieldTypes[field] != ftString)
         return false;
-    bytes = QByteArrayView(m_text[field].data, m_text[field].size);
-    return true;
+    switch (type(field)) {
+    case SQLITE_NULL:
+        bytes = QByteArrayView();
+        return true;
+    case SQLITE_TEXT:
+        bytes = storedText(field);
+        return true;
+    default:
+        return false;
+    }
 }

@@ -16,6 +16,8 @@
 #include <QTime>
 #include <QVariant>
 
+#include <span>
+
 class TSqliteStatement;
 struct sqlite3_stmt;
 
@@ -43,6 +45,11 @@ public:
     // the same as String(field) in one byte a character. False for any other value: the
     // caller takes String(field).
     bool Ascii(int field, QByteArrayView &bytes) const;
+    // True when Ascii is true for each of the fields. What Ascii found of a field is kept
+    // for the statement's current row, so that a field the file's writer has just written
+    // is not looked at again: the check for letters that the file's code page lacks asks
+    // this of every row.
+    bool AllAscii(std::span<const int> fields) const;
     // True when the field's value is stored as text (or is empty), and then its UTF-8
     // bytes, which String(field) decodes. False for any other value.
     bool Utf8(int field, QByteArrayView &bytes) const;
@@ -53,22 +60,13 @@ private:
     // A date or time field in its stored form ("YYYY-MM-DD", "HH:MM:SS"): 1 and its three
     // numbers; 0 when NULL; -1 for anything else, which is read the general way.
     int storedParts(int field, int firstWidth, char separator, int parts[3]) const;
-    // Whether a field of text is stored as text or NULL, its bytes then in m_text. What
-    // is found is kept for the statement's current row: a pass over the log looks at a
-    // field more than once (the file's writer, then the check for letters the file's code
-    // page lacks), and each look at the statement costs more than the look at the bytes.
-    bool storedString(int field) const;
+    // Forgets what Ascii found once the statement has stepped to another row.
+    void startRowIfNew() const;
 
     const TLogRecord *m_record = nullptr;
     const TSqliteStatement *m_statement = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
-    // For the row of this number, one bit a field: looked at by storedString, stored as
-    // text or NULL, ASCII.
-    mutable quint64 m_lookedRow = 0;
-    mutable quint32 m_looked = 0, m_string = 0, m_ascii = 0;
-    struct TStoredText {
-        const char *data;
-        qsizetype size;
-    };
-    mutable TStoredText m_text[LogFieldCount]; // set where m_string has the field
+    // What Ascii found on the row of this number, one bit a field: looked at, and ASCII.
+    mutable quint64 m_seenRow = 0;
+    mutable quint32 m_seen = 0, m_ascii = 0;
 };

@@ -2,8 +2,6 @@
 
 #include "radio/CharSet.h"
 
-#include <algorithm>
-
 void TExportLostLetters::SetEveryRecordText(const QString &text)
 {
     m_everyRecord.clear();
@@ -12,14 +10,14 @@ void TExportLostLetters::SetEveryRecordText(const QString &text)
 
 void TExportLostLetters::Check(const TLogRowView &row, std::span<const int> fields)
 {
-    // Most values are ASCII or Czech as stored, which a look at their bytes tells; the
-    // file's writer has just looked at the same fields, and the row view kept what it found.
+    // Most values are ASCII as stored, which the file's writer has just found out, or Czech,
+    // which a look at their bytes tells.
+    if (m_everyRecord.isEmpty() && row.AllAscii(fields))
+        return;
     const auto fits = [&row](int field) {
         QByteArrayView bytes;
         return row.Ascii(field, bytes) || (row.Utf8(field, bytes) && Utf8FitsWin1250(bytes));
     };
-    if (m_everyRecord.isEmpty() && std::all_of(fields.begin(), fields.end(), fits))
-        return;
     QStringList letters = m_everyRecord;
     for (const int field : fields)
         if (!fits(field))
