@@ -15,7 +15,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -436,6 +435,48 @@ std::optional<std::vector<qint64>> sortByWords(const QSqlDatabase &db, const TOr
     return ids;
 }
 
+// The log's rows in the order of the leading field, then date, time and ID, sorted here
+// (SortLogInMemory).
+std::optional<std::vector<qint64>> sortRows(const QSqlDatabase &db, const TOrderTerm &lead)
+{
+    // Rows equal in the leading field keep their date and time order, which the index on
+    // date and time gives at once: the position in that order breaks every tie.
+    std::vector<qint64> byDate;
+    {
+        Statement q(db, QStringLiteral("SELECT ID FROM %1 ORDER BY DAT,UTC,ID").arg(LogTableName));
+        while (q.step())
+            byDate.push_back(sqlite3_column_int64(q.get(), 0));
+    }
+    if (OrderedAsWords(lead.field)) {
+        std::optional<std::vector<qint64>> ids = sortByWords(db, lead, byDate);
+        if (ids)
+            return ids;
+    }
+
+    SortEntries entries(byDate.size());
+    {
+        const PositionOfId rankOf(byDate);
+        Statement q(db, QStringLiteral("SELECT ID,%1 FROM %2").arg(LogFieldNames[lead.field], LogTableName));
+        while (q.step()) {
+            const int rank = rankOf(sqlite3_column_int64(q.get(), 0));
+            if (rank < 0)
+                return std::nullopt; // written meanwhile: SQLite orders it instead
+            entries.add(quint32(rank), q.get(), 1);
+        }
+    }
+    if (entries.entries().size() != byDate.size() || entries.overflowed())
+        return std::nullopt;
+    if (OrderedAsWords(lead.field))
+        entries.rankTextsInCzechOrder();
+
+    entries.sort(lead.descending);
+    std::vector<qint64> ids;
+    ids.reserve(byDate.size());
+    for (const SortEntry &e : entries.entries())
+        ids.push_back(byDate[e.rank]);
+    return ids;
+}
+
 const TOrderTerm DateTerm{fiDAT, false};
 const TOrderTerm TimeTerm{fiUTC, false};
 const TOrderTerm IdTerm{fiID, false};
@@ -525,49 +566,13 @@ std::optional<std::vector<qint64>> SortLogInMemory(const QSqlDatabase &db, const
     const TOrderTerm lead = order[0];
     if (lead.field == fiID || lead.field == fiDAT || lead.field == fiUTC || lead == TOrderTerm{fiCALL, false})
         return std::nullopt;
-
-    sqlite3 *handle = SqliteHandle(db);
-    if (!handle)
+    if (!SqliteHandle(db))
         return std::nullopt;
-
-    // Rows equal in the leading field keep their date and time order, which the index on
-    // date and time gives at once: the position in that order breaks every tie.
-    std::vector<qint64> byDate;
-    {
-        Statement q(db, QStringLiteral("SELECT ID FROM %1 ORDER BY DAT,UTC,ID").arg(LogTableName));
-        while (q.step())
-            byDate.push_back(sqlite3_column_int64(q.get(), 0));
-    }
-    if (OrderedAsWords(lead.field)) {
-        std::optional<std::vector<qint64>> ids = sortByWords(db, lead, byDate);
-        // The texts' keys were made on every processor; their memory goes back now, not
-        // when the allocator next finds a use for it.
-        ReturnFreeMemoryToSystem();
-        if (ids)
-            return ids;
-    }
-
-    SortEntries entries(byDate.size());
-    {
-        const PositionOfId rankOf(byDate);
-        Statement q(db, QStringLiteral("SELECT ID,%1 FROM %2").arg(LogFieldNames[lead.field], LogTableName));
-        while (q.step()) {
-            const int rank = rankOf(sqlite3_column_int64(q.get(), 0));
-            if (rank < 0)
-                return std::nullopt; // written meanwhile: SQLite orders it instead
-            entries.add(quint32(rank), q.get(), 1);
-        }
-    }
-    if (entries.entries().size() != byDate.size() || entries.overflowed())
-        return std::nullopt;
+    std::optional<std::vector<qint64>> ids = sortRows(db, lead);
+    // The keys of words were made on every processor; their memory goes back now, with
+    // the rest of the sort's, not when the allocator next finds a use for it.
     if (OrderedAsWords(lead.field))
-        entries.rankTextsInCzechOrder();
-
-    entries.sort(lead.descending);
-    std::vector<qint64> ids;
-    ids.reserve(byDate.size());
-    for (const SortEntry &e : entries.entries())
-        ids.push_back(byDate[e.rank]);
+        ReturnFreeMemoryToSystem();
     return ids;
 }
 
