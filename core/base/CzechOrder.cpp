@@ -1,5 +1,6 @@
 #include "base/CzechOrder.h"
 
+#include "base/DistinctTexts.h"
 #include "base/SqliteHandle.h"
 
 #include <QCollator>
@@ -14,8 +15,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <numeric>
+#include <optional>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -51,10 +53,11 @@ int czechCollation(void *, int lengthA, const void *a, int lengthB, const void *
                        std::string_view(static_cast<const char *>(b), size_t(lengthB)));
 }
 
-// The collator's sort keys as bytes, made by ICU itself with the settings of the Czech
-// QCollator (Qt's collator on this platform is ICU's): the same order as QCollator's own
-// keys and comparisons, but written straight into one block of memory, without a string
-// and a key object for every text.
+// The primary part of the collator's sort keys (the letters, without their accents and
+// case), made by ICU itself with the settings of the Czech QCollator (Qt's collator on
+// this platform is ICU's): two texts whose primary parts differ compare as these bytes
+// do; texts with the same letters go to the collator itself. The accents and case would
+// add a third to each key, and decide the order of few texts.
 class CzechKeyMaker
 {
 public:
@@ -73,8 +76,10 @@ public:
         return CzechKeyMaker(collator);
     }
 
-    // The key of a UTF-8 text, with its closing zero, added to the end of `arena`.
-    void append(std::string_view text, std::vector<uchar> &arena)
+    // The primary key of a UTF-8 text and a closing zero, written to `out` where `room`
+    // bytes are free: the number of bytes written, or more than `room` (what the whole
+    // key needs) when it does not fit.
+    size_t write(std::string_view text, uchar *out, size_t room)
     {
         m_utf16.resize(std::max<size_t>(m_utf16.size(), text.size() + 1));
         UErrorCode status = U_ZERO_ERROR;
@@ -88,18 +93,15 @@ public:
             utf16 = reinterpret_cast<const UChar *>(decoded.utf16());
             length = int32_t(decoded.size());
         }
-        const size_t at = arena.size();
-        size_t room = 3 * size_t(length) + 16;
-        for (;;) {
-            arena.resize(at + room);
-            const int32_t written =
-                ucol_getSortKey(m_collator.get(), utf16, length, arena.data() + at, int32_t(room));
-            if (size_t(written) <= room) {
-                arena.resize(at + size_t(written));
-                return;
-            }
-            room = size_t(written);
-        }
+        const auto written = size_t(ucol_getSortKey(m_collator.get(), utf16, length, out, int32_t(room)));
+        if (written > room)
+            return written;
+        // The levels of a key are parted by a byte 1, which no weight uses.
+        uchar *levelEnd = static_cast<uchar *>(std::memchr(out, 1, written));
+        if (!levelEnd)
+            return written;
+        *levelEnd = 0;
+        return size_t(levelEnd - out) + 1;
     }
 
 private:
@@ -112,30 +114,90 @@ private:
     std::vector<UChar> m_utf16;
 };
 
-// A text's sort key to sort: its first eight bytes held here, which decide most
-// comparisons without a look at the rest, and the number of the text.
+// The keys of a part of the texts, made on one processor: for each text its number (four
+// bytes) and its primary key with the closing zero, one after another in blocks that are
+// never moved, so that a key stays where it was written and no block is copied as the
+// keys grow.
+class KeyBlocks
+{
+public:
+    // Makes the key of text number `text` and gives the place of its record.
+    const uchar *add(quint32 text, std::string_view utf8, CzechKeyMaker &maker)
+    {
+        size_t room = 3 * utf8.size() + 16;
+        for (;;) {
+            if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < sizeof text + room)
+                m_blocks.push_back(Block(std::max(BlockSize, sizeof text + room)));
+            Block &block = m_blocks.back();
+            uchar *record = block.bytes.get() + block.used;
+            const size_t free = block.size - block.used - sizeof text;
+            const size_t written = maker.write(utf8, record + sizeof text, free);
+            if (written <= free) {
+                std::memcpy(record, &text, sizeof text);
+                block.used += sizeof text + written;
+                return record;
+            }
+            room = written;
+        }
+    }
+
+    // Hands the place of every record to `visit`, in the order they were added.
+    template <typename Visit> void forEach(Visit visit) const
+    {
+        for (const Block &block : m_blocks) {
+            const uchar *record = block.bytes.get();
+            for (const uchar *end = record + block.used; record != end;) {
+                visit(record);
+                const char *key = reinterpret_cast<const char *>(record) + sizeof(quint32);
+                record += sizeof(quint32) + std::strlen(key) + 1;
+            }
+        }
+    }
+
+private:
+    static constexpr size_t BlockSize = size_t(1) << 20;
+    struct Block {
+        explicit Block(size_t size) : bytes(new uchar[size]), size(size) {}
+        std::unique_ptr<uchar[]> bytes;
+        size_t size = 0;
+        size_t used = 0;
+    };
+    std::vector<Block> m_blocks;
+};
+
+// A key to sort: its first eight bytes held here, which decide most comparisons without a
+// look at the rest, and the place of its record.
 struct SortKey {
     SortKey() = default;
-    SortKey(const uchar *bytes, size_t length, quint32 index) : key(bytes), size(quint32(length)), text(index)
+    explicit SortKey(const uchar *at) : record(at)
     {
-        for (size_t i = 0; i < 8; ++i)
-            head = (head << 8) | (i < length ? bytes[i] : 0u);
+        const uchar *key = at + sizeof(quint32);
+        for (size_t i = 0, ended = 0; i < 8; ++i) {
+            ended = ended || key[i] == 0;
+            head = (head << 8) | (ended ? 0u : key[i]);
+        }
+    }
+    quint32 text() const
+    {
+        quint32 number;
+        std::memcpy(&number, record, sizeof number);
+        return number;
     }
     // As the keys' bytes compare.
     int compare(const SortKey &other) const
     {
         if (head != other.head)
             return head < other.head ? -1 : 1;
-        const int c = std::memcmp(key, other.key, std::min(size, other.size));
-        if (c != 0)
-            return c < 0 ? -1 : 1;
-        return size < other.size ? -1 : (size > other.size ? 1 : 0);
+        // A key that ends within its head ends there in both.
+        if ((head & 0xFF) == 0)
+            return 0;
+        const int c = std::strcmp(reinterpret_cast<const char *>(record) + sizeof(quint32) + 8,
+                                  reinterpret_cast<const char *>(other.record) + sizeof(quint32) + 8);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
 
     quint64 head = 0;
-    const uchar *key = nullptr;
-    quint32 size = 0;
-    quint32 text = 0;
+    const uchar *record = nullptr;
 };
 
 // The places of the texts in an order of their indexes.
@@ -145,6 +207,17 @@ std::vector<quint32> ranksOf(const std::vector<quint32> &order)
     for (quint32 place = 0; place < order.size(); ++place)
         ranks[order[place]] = place;
     return ranks;
+}
+
+// Runs `work` with the numbers 0 to threads - 1, each on a processor of its own.
+void inParallel(size_t threads, const std::function<void(size_t)> &work)
+{
+    std::vector<std::thread> running;
+    for (size_t t = 1; t < threads; ++t)
+        running.emplace_back(work, t);
+    work(0);
+    for (std::thread &thread : running)
+        thread.join();
 }
 
 } // namespace
@@ -160,108 +233,110 @@ int CompareCzech(const QString &a, const QString &b)
                         std::string_view(y.constData(), size_t(y.size())));
 }
 
-std::vector<quint32> CzechRanks(const std::vector<std::string_view> &texts)
+std::vector<quint32> CzechRanks(const TDistinctTexts &texts)
 {
-    // The collator's sort key of each text once, in one block of memory per processor:
-    // comparing the keys is comparing the texts, and far faster than asking the collator at
-    // every step of the sort. A log of a million different names takes most of a second on
-    // one processor; from about a hundred thousand texts on, the keys are made and sorted
-    // on every processor.
+    // The primary key of each text once, in blocks of memory per processor: comparing the
+    // keys is comparing the texts, and far faster than asking the collator at every step
+    // of the sort. A log of a million different names takes most of a second on one
+    // processor; from about a hundred thousand texts on, the keys are made and sorted on
+    // every processor (at most 255: the number of a range is kept in a byte).
     const size_t count = texts.size();
     constexpr size_t TextsPerThread = 50000;
-    const size_t threads =
-        std::clamp<size_t>(count / TextsPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+    const size_t processors = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 255);
+    const size_t threads = std::clamp<size_t>(count / TextsPerThread, 1, processors);
     const size_t part = (count + threads - 1) / threads; // threads is at least 1
-    const auto inParallel = [threads](const std::function<void(size_t)> &work) {
-        std::vector<std::thread> running;
-        for (size_t t = 1; t < threads; ++t)
-            running.emplace_back(work, t);
-        work(0);
-        for (std::thread &thread : running)
-            thread.join();
+    const auto partOf = [&](size_t t) {
+        return std::pair(std::min(count, t * part), std::min(count, (t + 1) * part));
     };
 
-    std::vector<SortKey> keys(count);
-    std::vector<std::vector<uchar>> arenas(threads);
+    // Each processor sorts one range of the order: the ranges are split at keys sampled
+    // from all of them, so the sorted ranges follow one another without a merge. The
+    // samples lie at random places: texts in the order the log met them may repeat a
+    // pattern (every third note alike) that samples at equal steps would follow.
+    constexpr size_t SamplesPerRange = 64;
+    std::vector<KeyBlocks> keys(threads);
+    std::vector<std::vector<SortKey>> samples(threads);
     std::atomic<bool> withoutKeys = false;
-    inParallel([&](size_t t) {
+    inParallel(threads, [&](size_t t) {
         std::optional<CzechKeyMaker> maker = CzechKeyMaker::open();
         if (!maker) {
             withoutKeys = true;
             return;
         }
-        const size_t begin = std::min(count, t * part);
-        const size_t end = std::min(count, (t + 1) * part);
-        std::vector<uchar> &arena = arenas[t];
-        std::vector<size_t> offsets(end - begin);
+        const auto [begin, end] = partOf(t);
+        std::vector<size_t> sampled(begin < end ? SamplesPerRange : 0);
+        std::minstd_rand random(quint32(t + 1));
+        for (size_t &at : sampled)
+            at = begin + random() % (end - begin);
+        std::sort(sampled.begin(), sampled.end());
+        auto nextSample = sampled.cbegin();
         for (size_t i = begin; i < end; ++i) {
-            offsets[i - begin] = arena.size();
-            maker->append(texts[i], arena);
-        }
-        // The arena has stopped growing: its keys stay where they are.
-        for (size_t i = begin; i < end; ++i) {
-            const size_t from = offsets[i - begin];
-            const size_t to = i + 1 < end ? offsets[i + 1 - begin] : arena.size();
-            keys[i] = SortKey(arena.data() + from, to - from, quint32(i));
+            const uchar *record = keys[t].add(quint32(i), texts[i], *maker);
+            for (; nextSample != sampled.cend() && *nextSample == i; ++nextSample)
+                samples[t].emplace_back(record);
         }
     });
-    if (withoutKeys) {
-        // No collator of our own: slow, but the same order.
-        std::vector<quint32> order(count);
-        std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return compareUtf8(texts[a], texts[b]) < 0; });
-        return ranksOf(order);
-    }
+    if (withoutKeys)
+        return CzechRanksByComparing(texts);
+    // Texts with the same letters go by their accents and case, then by their code points.
     const auto before = [&](const SortKey &a, const SortKey &b) {
         const int c = a.compare(b);
-        return c != 0 ? c < 0 : compareBytes(texts[a.text], texts[b.text]) < 0;
+        return c != 0 ? c < 0 : compareUtf8(texts[a.text()], texts[b.text()]) < 0;
     };
 
-    // Each processor sorts one range of the order: the ranges are split at keys sampled
-    // from all of them, so the sorted ranges follow one another without a merge.
-    if (threads == 1) {
-        std::sort(keys.begin(), keys.end(), before);
-    } else {
-        constexpr size_t SamplesPerRange = 64;
-        std::vector<SortKey> splitters;
-        for (size_t i = 0; i < SamplesPerRange * threads; ++i)
-            splitters.push_back(keys[i * count / (SamplesPerRange * threads)]);
-        std::sort(splitters.begin(), splitters.end(), before);
-        for (size_t range = 1; range < threads; ++range)
-            splitters[range - 1] = splitters[range * SamplesPerRange];
-        splitters.resize(threads - 1);
+    std::vector<SortKey> splitters;
+    for (const std::vector<SortKey> &some : samples)
+        splitters.insert(splitters.end(), some.begin(), some.end());
+    std::sort(splitters.begin(), splitters.end(), before);
+    for (size_t range = 1; range < threads; ++range)
+        splitters[range - 1] = splitters[range * splitters.size() / threads];
+    splitters.resize(threads - 1);
 
-        // How many keys of each part go to each range, then each key to its place.
-        std::vector<quint32> rangeOf(count);
-        std::vector<std::vector<size_t>> placed(threads, std::vector<size_t>(threads, 0));
-        inParallel([&](size_t t) {
-            for (size_t i = std::min(count, t * part); i < std::min(count, (t + 1) * part); ++i) {
-                rangeOf[i] = quint32(std::upper_bound(splitters.begin(), splitters.end(), keys[i], before) -
-                                    splitters.begin());
-                ++placed[t][rangeOf[i]];
-            }
+    // How many keys of each part go to each range, then each key to its place.
+    std::vector<quint8> rangeOf(count);
+    std::vector<std::vector<size_t>> placed(threads, std::vector<size_t>(threads, 0));
+    inParallel(threads, [&](size_t t) {
+        keys[t].forEach([&](const uchar *record) {
+            const SortKey key(record);
+            const auto above = std::upper_bound(splitters.begin(), splitters.end(), key, before);
+            const auto range = size_t(above - splitters.begin());
+            rangeOf[key.text()] = quint8(range);
+            ++placed[t][range];
         });
-        std::vector<size_t> rangeStart(threads + 1, 0);
-        for (size_t range = 0, at = 0; range < threads; ++range) {
-            rangeStart[range] = at;
-            for (size_t t = 0; t < threads; ++t)
-                at += std::exchange(placed[t][range], at);
-            rangeStart[range + 1] = at;
-        }
-        std::vector<SortKey> sorted(count);
-        inParallel([&](size_t t) {
-            for (size_t i = std::min(count, t * part); i < std::min(count, (t + 1) * part); ++i)
-                sorted[placed[t][rangeOf[i]]++] = keys[i];
-        });
-        inParallel([&](size_t range) {
-            std::sort(sorted.begin() + std::ptrdiff_t(rangeStart[range]),
-                      sorted.begin() + std::ptrdiff_t(rangeStart[range + 1]), before);
-        });
-        keys = std::move(sorted);
+    });
+    std::vector<size_t> rangeStart(threads + 1, 0);
+    for (size_t range = 0, at = 0; range < threads; ++range) {
+        rangeStart[range] = at;
+        for (size_t t = 0; t < threads; ++t)
+            at += std::exchange(placed[t][range], at);
+        rangeStart[range + 1] = at;
     }
+    std::vector<SortKey> sorted(count);
+    inParallel(threads, [&](size_t t) {
+        keys[t].forEach([&](const uchar *record) {
+            const SortKey key(record);
+            sorted[placed[t][rangeOf[key.text()]]++] = key;
+        });
+    });
+    rangeOf = {};
 
-    std::vector<quint32> order(count);
-    std::transform(keys.begin(), keys.end(), order.begin(), [](const SortKey &key) { return key.text; });
+    std::vector<quint32> ranks(count);
+    inParallel(threads, [&](size_t range) {
+        const auto begin = sorted.begin() + std::ptrdiff_t(rangeStart[range]);
+        const auto end = sorted.begin() + std::ptrdiff_t(rangeStart[range + 1]);
+        std::sort(begin, end, before);
+        for (auto key = begin; key != end; ++key)
+            ranks[key->text()] = quint32(key - sorted.begin());
+    });
+    return ranks;
+}
+
+std::vector<quint32> CzechRanksByComparing(const TDistinctTexts &texts)
+{
+    std::vector<quint32> order(texts.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(),
+              [&](quint32 a, quint32 b) { return compareUtf8(texts[a], texts[b]) < 0; });
     return ranksOf(order);
 }
 

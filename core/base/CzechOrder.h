@@ -7,16 +7,19 @@
 
 #include <QString>
 
-#include <string_view>
 #include <vector>
 
 class QSqlDatabase;
+class TDistinctTexts;
 
 // Negative, zero or positive as `a` comes before, with or after `b`.
 int CompareCzech(const QString &a, const QString &b);
 
 // The place of each of these different UTF-8 texts in Czech order: 0 for the first.
-std::vector<quint32> CzechRanks(const std::vector<std::string_view> &texts);
+std::vector<quint32> CzechRanks(const TDistinctTexts &texts);
+// The same places found by the collator's comparisons alone, without its sort keys: what
+// CzechRanks falls back to when ICU's collator cannot be opened. Far slower on many texts.
+std::vector<quint32> CzechRanksByComparing(const TDistinctTexts &texts);
 
 // The collation that orders text this way on an SQLite connection: "COLLATE CZECH". False
 // when the connection is not SQLite's or refuses the collation.

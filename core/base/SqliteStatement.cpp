@@ -22,8 +22,10 @@ TSqliteStatement::~TSqliteStatement()
 bool TSqliteStatement::Step()
 {
     const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
+    if (rc == SQLITE_ROW) {
+        ++m_rowNumber;
         return true;
+    }
     if (rc != SQLITE_DONE)
         Fail();
     return false;

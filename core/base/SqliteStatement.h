@@ -24,6 +24,9 @@ public:
     sqlite3_stmt *get() const { return m_stmt; }
     // The next row (true) or the end (false).
     bool Step();
+    // How many rows Step has given: the number of the current row, which tells it from
+    // the rows before.
+    quint64 RowNumber() const { return m_rowNumber; }
     // Runs a statement that gives no rows, then makes it ready for the next values.
     void Execute();
     // Binds the value of the parameter with that zero-based index as Qt's driver binds
@@ -43,4 +46,5 @@ private:
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_errorText;
+    quint64 m_rowNumber = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "base/CzechOrder.h"
 #include "base/DatabaseError.h"
+#include "base/DistinctTexts.h"
+#include "base/FreeMemory.h"
 #include "base/SqliteHandle.h"
 #include "base/SqliteStatement.h"
 #include "log/VkrDatabase.h"
@@ -13,7 +15,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -203,29 +204,14 @@ public:
     // many times over, so few texts go through the collator.
     template <typename ForEach> void rankTextsInCzechOrder(ForEach forEach)
     {
-        // The different texts found through a table of their places in `texts`, open
-        // addressed and twice as large as the entries: a log of a million different notes
-        // then takes no memory of its own for each of them.
         size_t entries = 0;
         forEach([&](SortEntry &e) { entries += e.cls == scText; });
-        const size_t mask = std::bit_ceil(std::max<size_t>(16, 2 * entries)) - 1;
-        constexpr quint32 Free = std::numeric_limits<quint32>::max();
-        std::vector<quint32> places(mask + 1, Free);
-        std::vector<std::string_view> texts;
-        const std::hash<std::string_view> hash;
+        TDistinctTexts texts(entries);
         forEach([&](SortEntry &e) {
-            if (e.cls != scText)
-                return;
-            const std::string_view text(m_arena.data() + e.offset, e.length);
-            size_t slot = hash(text) & mask;
-            while (places[slot] != Free && texts[places[slot]] != text)
-                slot = (slot + 1) & mask;
-            if (places[slot] == Free) {
-                places[slot] = quint32(texts.size());
-                texts.push_back(text);
-            }
-            e.offset = places[slot];
+            if (e.cls == scText)
+                e.offset = texts.Add(std::string_view(m_arena.data() + e.offset, e.length));
         });
+        texts.EndAdding();
         const std::vector<quint32> ranks = CzechRanks(texts);
         forEach([&](SortEntry &e) {
             if (e.cls != scText)
@@ -391,6 +377,106 @@ private:
     KeyArena m_keys;
 };
 
+// The log in the order of a field of words, then date, time and ID (`byDate`): each
+// different text ranked once in Czech order, then each row counted into its place by the
+// rank of its text, in date order among equal texts. One number a row instead of a sort
+// entry: a fraction of the memory, and no sort of the rows. Nothing when a value is
+// neither NULL nor text (a blob written past the program), or when a row came or went
+// meanwhile.
+std::optional<std::vector<qint64>> sortByWords(const QSqlDatabase &db, const TOrderTerm &lead,
+                                               const std::vector<qint64> &byDate)
+{
+    constexpr quint32 NoText = std::numeric_limits<quint32>::max();
+    std::vector<quint32> textAt(byDate.size(), NoText); // each row's text, in date order
+    std::optional<TDistinctTexts> texts(std::in_place, byDate.size());
+    {
+        const PositionOfId rankOf(byDate);
+        Statement q(db, QStringLiteral("SELECT ID,%1 FROM %2").arg(LogFieldNames[lead.field], LogTableName));
+        size_t rows = 0;
+        for (; q.step(); ++rows) {
+            const int at = rankOf(sqlite3_column_int64(q.get(), 0));
+            if (at < 0)
+                return std::nullopt;
+            switch (sqlite3_column_type(q.get(), 1)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_TEXT: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(q.get(), 1));
+                const auto length = size_t(sqlite3_column_bytes(q.get(), 1));
+                textAt[size_t(at)] = texts->Add(std::string_view(text, length));
+                break;
+            }
+            default:
+                return std::nullopt;
+            }
+        }
+        if (rows != byDate.size() || texts->Overflowed())
+            return std::nullopt;
+    }
+    texts->EndAdding();
+
+    // Each row's text turned into its place among the texts: NULL before every text, or
+    // after every one in descending order.
+    const size_t count = texts->size();
+    {
+        const std::vector<quint32> ranks = CzechRanks(*texts);
+        texts.reset();
+        for (quint32 &text : textAt)
+            text = text == NoText ? (lead.descending ? quint32(count) : 0)
+                                  : (lead.descending ? quint32(count - 1 - ranks[text]) : ranks[text] + 1);
+    }
+    std::vector<quint32> next(count + 2, 0); // where the next row of each place goes
+    for (const quint32 place : textAt)
+        ++next[place + 1];
+    std::partial_sum(next.begin(), next.end(), next.begin());
+    std::vector<qint64> ids(byDate.size());
+    for (size_t row = 0; row < byDate.size(); ++row)
+        ids[next[textAt[row]]++] = byDate[row];
+    return ids;
+}
+
+// The log's rows in the order of the leading field, then date, time and ID, sorted here
+// (SortLogInMemory).
+std::optional<std::vector<qint64>> sortRows(const QSqlDatabase &db, const TOrderTerm &lead)
+{
+    // Rows equal in the leading field keep their date and time order, which the index on
+    // date and time gives at once: the position in that order breaks every tie.
+    std::vector<qint64> byDate;
+    {
+        Statement q(db, QStringLiteral("SELECT ID FROM %1 ORDER BY DAT,UTC,ID").arg(LogTableName));
+        while (q.step())
+            byDate.push_back(sqlite3_column_int64(q.get(), 0));
+    }
+    if (OrderedAsWords(lead.field)) {
+        std::optional<std::vector<qint64>> ids = sortByWords(db, lead, byDate);
+        if (ids)
+            return ids;
+    }
+
+    SortEntries entries(byDate.size());
+    {
+        const PositionOfId rankOf(byDate);
+        Statement q(db, QStringLiteral("SELECT ID,%1 FROM %2").arg(LogFieldNames[lead.field], LogTableName));
+        while (q.step()) {
+            const int rank = rankOf(sqlite3_column_int64(q.get(), 0));
+            if (rank < 0)
+                return std::nullopt; // written meanwhile: SQLite orders it instead
+            entries.add(quint32(rank), q.get(), 1);
+        }
+    }
+    if (entries.entries().size() != byDate.size() || entries.overflowed())
+        return std::nullopt;
+    if (OrderedAsWords(lead.field))
+        entries.rankTextsInCzechOrder();
+
+    entries.sort(lead.descending);
+    std::vector<qint64> ids;
+    ids.reserve(byDate.size());
+    for (const SortEntry &e : entries.entries())
+        ids.push_back(byDate[e.rank]);
+    return ids;
+}
+
 const TOrderTerm DateTerm{fiDAT, false};
 const TOrderTerm TimeTerm{fiUTC, false};
 const TOrderTerm IdTerm{fiID, false};
@@ -480,41 +566,13 @@ std::optional<std::vector<qint64>> SortLogInMemory(const QSqlDatabase &db, const
     const TOrderTerm lead = order[0];
     if (lead.field == fiID || lead.field == fiDAT || lead.field == fiUTC || lead == TOrderTerm{fiCALL, false})
         return std::nullopt;
-
-    sqlite3 *handle = SqliteHandle(db);
-    if (!handle)
+    if (!SqliteHandle(db))
         return std::nullopt;
-
-    // Rows equal in the leading field keep their date and time order, which the index on
-    // date and time gives at once: the position in that order breaks every tie.
-    std::vector<qint64> byDate;
-    {
-        Statement q(db, QStringLiteral("SELECT ID FROM %1 ORDER BY DAT,UTC,ID").arg(LogTableName));
-        while (q.step())
-            byDate.push_back(sqlite3_column_int64(q.get(), 0));
-    }
-    const PositionOfId rankOf(byDate);
-
-    SortEntries entries(byDate.size());
-    {
-        Statement q(db, QStringLiteral("SELECT ID,%1 FROM %2").arg(LogFieldNames[lead.field], LogTableName));
-        while (q.step()) {
-            const int rank = rankOf(sqlite3_column_int64(q.get(), 0));
-            if (rank < 0)
-                return std::nullopt; // written meanwhile: SQLite orders it instead
-            entries.add(quint32(rank), q.get(), 1);
-        }
-    }
-    if (entries.entries().size() != byDate.size() || entries.overflowed())
-        return std::nullopt;
+    std::optional<std::vector<qint64>> ids = sortRows(db, lead);
+    // The keys of words were made on every processor; their memory goes back now, with
+    // the rest of the sort's, not when the allocator next finds a use for it.
     if (OrderedAsWords(lead.field))
-        entries.rankTextsInCzechOrder();
-
-    entries.sort(lead.descending);
-    std::vector<qint64> ids;
-    ids.reserve(byDate.size());
-    for (const SortEntry &e : entries.entries())
-        ids.push_back(byDate[e.rank]);
+        ReturnFreeMemoryToSystem();
     return ids;
 }
 

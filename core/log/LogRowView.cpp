@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <bit>
+
 namespace
 {
 
@@ -183,7 +185,54 @@ QTime TLogRowView::Time(int field) const
     return Value(field).toTime();
 }
 
+void TLogRowView::startRowIfNew() const
+{
+    if (m_seenRow != m_statement->RowNumber()) {
+        m_seenRow = m_statement->RowNumber();
+        m_seen = m_ascii = 0;
+    }
+}
+
 bool TLogRowView::Ascii(int field, QByteArrayView &bytes) const
+{
+    static_assert(LogFieldCount <= 32, "one bit a field");
+    if (m_record || LogFieldTypes[field] != ftString)
+        return false;
+    bool ascii = false;
+    switch (type(field)) {
+    case SQLITE_NULL:
+        bytes = QByteArrayView();
+        ascii = true;
+        break;
+    case SQLITE_TEXT:
+        bytes = storedText(field);
+        ascii = IsAsciiBytes(bytes);
+        break;
+    default:
+        break;
+    }
+    startRowIfNew();
+    m_seen |= quint32(1) << field;
+    m_ascii |= quint32(ascii) << field;
+    return ascii;
+}
+
+bool TLogRowView::AllAscii(std::span<const int> fields) const
+{
+    if (m_record)
+        return fields.empty();
+    startRowIfNew();
+    quint32 wanted = 0;
+    for (const int field : fields)
+        wanted |= quint32(1) << field;
+    for (quint32 unseen = wanted & ~m_seen; unseen != 0; unseen &= unseen - 1) {
+        QByteArrayView bytes;
+        Ascii(std::countr_zero(unseen), bytes);
+    }
+    return (m_ascii & wanted) == wanted;
+}
+
+bool TLogRowView::Utf8(int field, QByteArrayView &bytes) const
 {
     if (m_record || LogFieldTypes[field] != ftString)
         return false;
@@ -193,7 +242,7 @@ bool TLogRowView::Ascii(int field, QByteArrayView &bytes) const
         return true;
     case SQLITE_TEXT:
         bytes = storedText(field);
-        return IsAsciiBytes(bytes);
+        return true;
     default:
         return false;
     }

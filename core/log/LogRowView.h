@@ -16,6 +16,8 @@
 #include <QTime>
 #include <QVariant>
 
+#include <span>
+
 class TSqliteStatement;
 struct sqlite3_stmt;
 
@@ -43,6 +45,14 @@ public:
     // the same as String(field) in one byte a character. False for any other value: the
     // caller takes String(field).
     bool Ascii(int field, QByteArrayView &bytes) const;
+    // True when Ascii is true for each of the fields. What Ascii found of a field is kept
+    // for the statement's current row, so that a field the file's writer has just written
+    // is not looked at again: the check for letters that the file's code page lacks asks
+    // this of every row.
+    bool AllAscii(std::span<const int> fields) const;
+    // True when the field's value is stored as text (or is empty), and then its UTF-8
+    // bytes, which String(field) decodes. False for any other value.
+    bool Utf8(int field, QByteArrayView &bytes) const;
 
 private:
     int type(int field) const;
@@ -50,8 +60,13 @@ private:
     // A date or time field in its stored form ("YYYY-MM-DD", "HH:MM:SS"): 1 and its three
     // numbers; 0 when NULL; -1 for anything else, which is read the general way.
     int storedParts(int field, int firstWidth, char separator, int parts[3]) const;
+    // Forgets what Ascii found once the statement has stepped to another row.
+    void startRowIfNew() const;
 
     const TLogRecord *m_record = nullptr;
     const TSqliteStatement *m_statement = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+    // What Ascii found on the row of this number, one bit a field: looked at, and ASCII.
+    mutable quint64 m_seenRow = 0;
+    mutable quint32 m_seen = 0, m_ascii = 0;
 };

@@ -1,8 +1,12 @@
 #include "radio/CharSet.h"
 
+#include "base/Utf8Text.h"
+
 #include <QHash>
 
+#include <algorithm>
 #include <array>
+#include <bitset>
 
 namespace {
 
@@ -89,6 +93,22 @@ const QHash<char16_t, char> &unicodeToWin1250Upper()
     return map;
 }
 
+// The characters from U+0080 up to the last one that Windows-1250 has, and which of them
+// it has: a look-up in a table of bits, not in a hash.
+constexpr char16_t LastWin1250Character = *std::max_element(Win1250Upper.begin(), Win1250Upper.end());
+using Win1250Characters = std::bitset<LastWin1250Character + 1>;
+
+const Win1250Characters &win1250Characters()
+{
+    static const Win1250Characters characters = [] {
+        Win1250Characters set;
+        for (const char16_t c : Win1250Upper)
+            set.set(c);
+        return set;
+    }();
+    return characters;
+}
+
 // The length of the character at `at` that Windows-1250 lacks: a surrogate pair is one
 // character and gets one replacement.
 qsizetype lackedLength(const QString &text, qsizetype at)
@@ -158,10 +178,8 @@ QByteArray UnicodeToWin1250(const QString &text)
 
 void AddWin1250LackedCharacters(const QString &text, QStringList &lacked)
 {
-    const auto &upper = unicodeToWin1250Upper();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80 || upper.contains(c))
+        if (Win1250HasCharacter(text[i].unicode()))
             continue;
         const qsizetype length = lackedLength(text, i);
         const QStringView character = QStringView(text).sliced(i, length);
@@ -169,4 +187,25 @@ void AddWin1250LackedCharacters(const QString &text, QStringList &lacked)
             lacked << character.toString();
         i += length - 1;
     }
+}
+
+bool Win1250HasCharacter(char32_t c)
+{
+    return c < 0x80 || (c <= LastWin1250Character && win1250Characters()[c]);
+}
+
+bool Utf8FitsWin1250(QByteArrayView utf8)
+{
+    const auto *data = reinterpret_cast<const uchar *>(utf8.data());
+    for (qsizetype i = 0; i < utf8.size();) {
+        if (data[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        if (!Win1250HasCharacter(Utf8SequenceAt(data, utf8.size(), i, length)) || length == 0)
+            return false;
+        i += length;
+    }
+    return true;
 }

@@ -40,3 +40,8 @@ QByteArray UnicodeToWin1250(const QString &text);
 // Appends the characters of the text that UnicodeToWin1250 writes as "?" and the list
 // does not hold yet, each once, in the order of their first appearance.
 void AddWin1250LackedCharacters(const QString &text, QStringList &lacked);
+// Whether Windows-1250 has a byte for the character.
+bool Win1250HasCharacter(char32_t c);
+// True when UnicodeToWin1250 writes no "?" for the text in these UTF-8 bytes: every
+// character has its byte. False for bytes that are not UTF-8, which read as U+FFFD.
+bool Utf8FitsWin1250(QByteArrayView utf8);

@@ -10,13 +10,18 @@ void TExportLostLetters::SetEveryRecordText(const QString &text)
 
 void TExportLostLetters::Check(const TLogRowView &row, std::span<const int> fields)
 {
-    QStringList letters = m_everyRecord;
-    for (const int field : fields) {
-        // Most values are ASCII as stored and need no look.
+    // Most values are ASCII as stored, which the file's writer has just found out, or Czech,
+    // which a look at their bytes tells.
+    if (m_everyRecord.isEmpty() && row.AllAscii(fields))
+        return;
+    const auto fits = [&row](int field) {
         QByteArrayView bytes;
-        if (!row.Ascii(field, bytes))
+        return row.Ascii(field, bytes) || (row.Utf8(field, bytes) && Utf8FitsWin1250(bytes));
+    };
+    QStringList letters = m_everyRecord;
+    for (const int field : fields)
+        if (!fits(field))
             AddWin1250LackedCharacters(row.String(field), letters);
-    }
     if (letters.isEmpty())
         return;
     ++m_count;

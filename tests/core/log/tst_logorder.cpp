@@ -5,6 +5,7 @@
 
 #include "base/CzechOrder.h"
 #include "base/DatabaseError.h"
+#include "base/DistinctTexts.h"
 #include "log/LogOrder.h"
 #include "log/LogQuery.h"
 #include "log/LogTable.h"
@@ -35,12 +36,14 @@ using Ids = std::vector<qint64>;
 
 const QVariant Null;
 
-// Values of the text columns: ties, letter case, accents, digits as text, an empty text
-// (not NULL), U+FFFD, U+E000 and an emoji (whose UTF-16 surrogates lie below U+E000 but
-// whose code point lies above), numbers that the column's affinity turns into text.
-const QVariantList TextPool{Null, "", "Jan", "jan", "JAN", "Ján", "Čech", "čech", "Zed", "zed", "Ábel", "Abel", "A",
-                            "AB", "a b", "10", "9", QStringLiteral("\U0001F600"), QStringLiteral("\uFFFD"),
-                            QStringLiteral("\uE000"), "ž", 5, 2.5};
+// Values of the text columns: ties, letter case, accents, the same letter precomposed and
+// with a combining accent (equal to the collator), digits as text, an empty text (not
+// NULL), U+FFFD, U+E000 and an emoji (whose UTF-16 surrogates lie below U+E000 but whose
+// code point lies above), numbers that the column's affinity turns into text.
+const QVariantList TextPool{Null, "", "Jan", "jan", "JAN", "Ján", QStringLiteral("Ja\u0301n"), "Čech", "čech",
+                            "Zed", "zed", "Ábel", "Abel", "A", "AB", "a b", "10", "9",
+                            QStringLiteral("\U0001F600"), QStringLiteral("\uFFFD"), QStringLiteral("\uE000"), "ž",
+                            5, 2.5};
 // Values of the number columns: integers and reals that tie, a text that stays a text,
 // a text that the affinity turns into a number, a blob.
 const QVariantList NumberPool{Null, 0, -1, 3, 3.0, 3.5, 1e10, 14.2, 7, "abc", "12", QByteArray("\x01\x02", 2)};
@@ -187,19 +190,26 @@ private slots:
     }
 
     // Different texts ranked on one processor or in parts on several, the parts merged:
-    // every rank is given once and the ranks follow the collator, pair by pair. The keys
-    // of the ranking are made apart from the collator's own comparison, so the texts mix
-    // what it orders specially: ch in every case, accents, combining accents, digits,
-    // blanks, punctuation, letters of other languages and bytes that are not UTF-8.
+    // every rank is given once and the ranks follow the collator, pair by pair, with or
+    // without its sort keys. The keys of the ranking are made apart from the collator's
+    // own comparison, so the texts mix what it orders specially: ch in every case,
+    // accents, combining accents, digits, blanks, punctuation, letters of other languages
+    // and bytes that are not UTF-8. Texts listed in Czech order must keep it, whatever the
+    // collator says: a collator without the Czech rules, or none, orders them otherwise.
     void manyTextsRankedInCzechOrder_data()
     {
         QTest::addColumn<QByteArrayList>("texts");
+        QTest::addColumn<bool>("listedInOrder");
+        QTest::newRow("Czech letters, accents and case")
+            << QByteArrayList{"Abel", "Ábel",  "adam",  "Adam", "Cyril", "čáp", "Čech",    "Hradec", "hrách", "Cheb",
+                              "chyba", "Ivan", "rak", "ryba", "Řehoř", "sůl", "Šťastný", "zed",    "Žatec"}
+            << true;
         QByteArrayList names;
         const char *starts[] = {"Čeněk",   "cena", "Chalupa", "hora", "Řehoř", "rak",
                                 "Šťastný", "sůl",  "Žatec",   "zed",  "Adam",  "ádam"};
         for (int i = 0; i < 260000; ++i)
             names << QByteArray(starts[i % 12]) + QByteArray::number(qint64(i) * 7919 % 1000003);
-        QTest::newRow("names in parts") << names;
+        QTest::newRow("names in parts") << names << false;
 
         const char *pieces[] = {"ch", "CH", "Ch", "cH", "c", "C", "h", "H", "č", "Č", "a", "á", "A", "Á", "e",
                                 "ě", "é", "E", "É", "r", "ř", "R", "Ř", "s", "š", "S", "Š", "z", "ž", "Z",
@@ -216,22 +226,28 @@ private slots:
                 texts.insert(text);
             }
             QTest::newRow(wanted < 100000 ? "generated, one part" : "generated, in parts")
-                << QByteArrayList(texts.begin(), texts.end());
+                << QByteArrayList(texts.begin(), texts.end()) << false;
         }
     }
     void manyTextsRankedInCzechOrder()
     {
         QFETCH(QByteArrayList, texts);
-        std::vector<std::string_view> views;
-        for (const QByteArray &text : texts)
-            views.emplace_back(text.constData(), size_t(text.size()));
-        const std::vector<quint32> ranks = CzechRanks(views);
-        QCOMPARE(ranks.size(), views.size());
-        std::vector<qsizetype> byRank(views.size(), -1);
-        for (size_t i = 0; i < views.size(); ++i) {
-            QVERIFY(ranks[i] < views.size() && byRank[ranks[i]] < 0);
+        QFETCH(bool, listedInOrder);
+        TDistinctTexts distinct; // grown as the texts come
+        for (const QByteArray &text : texts + texts) // each kept once
+            distinct.Add(std::string_view(text.constData(), size_t(text.size())));
+        QCOMPARE(distinct.size(), size_t(texts.size()));
+        const std::vector<quint32> ranks = CzechRanks(distinct);
+        QCOMPARE(ranks.size(), distinct.size());
+        std::vector<qsizetype> byRank(ranks.size(), -1);
+        for (size_t i = 0; i < ranks.size(); ++i) {
+            QVERIFY(ranks[i] < ranks.size() && byRank[ranks[i]] < 0);
             byRank[ranks[i]] = qsizetype(i);
+            QVERIFY(!listedInOrder || ranks[i] == i);
         }
+        // The collator's comparisons alone give the same places (too slow for the most).
+        if (texts.size() < 5000)
+            QVERIFY(CzechRanksByComparing(distinct) == ranks);
         // Texts that the collator takes as equal go by their bytes.
         const QCollator collator(QLocale(QLocale::Czech, QLocale::CzechRepublic));
         for (size_t i = 1; i < byRank.size(); ++i) {
@@ -239,31 +255,39 @@ private slots:
             const QByteArray &b = texts[byRank[i]];
             const int c = collator.compare(QString::fromUtf8(a), QString::fromUtf8(b));
             QVERIFY2(c < 0 || (c == 0 && a < b), qPrintable(QString::fromUtf8(a) + " > " + QString::fromUtf8(b)));
+            if (listedInOrder)
+                QCOMPARE(CompareCzech(QString::fromUtf8(a), QString::fromUtf8(b)), -1);
         }
-        QCOMPARE(CompareCzech("Hradec", "Cheb"), -1);
-        QCOMPARE(CompareCzech("Cyril", "Čermák"), -1);
     }
 
     void sortCommandsGiveSqlitesOrder_data()
     {
         QTest::addColumn<QStringList>("order");
         QTest::addColumn<bool>("inMemory");
+        QTest::addColumn<QString>("change"); // SQL run on the rows of init() first
         for (int field = fiDAT; field < LogFieldCount; ++field) {
             if (field == fiUTC || field == fiRSTO || field == fiRSTP)
                 continue;
             const QStringList order = LogQuery::SortOrderFor(field);
-            QTest::newRow(qPrintable(order.join(','))) << order << (field != fiDAT && field != fiCALL);
+            const bool inMemory = field != fiDAT && field != fiCALL;
+            QTest::newRow(qPrintable(order.join(','))) << order << inMemory << QString();
         }
-        QTest::newRow("NAME DESC,DAT,UTC") << QStringList{"NAME DESC", "DAT", "UTC"} << true;
-        QTest::newRow("FREQ DESC,DAT,UTC") << QStringList{"FREQ DESC", "DAT", "UTC"} << true;
-        QTest::newRow("CALL DESC,DAT,UTC") << QStringList{"CALL DESC", "DAT", "UTC"} << true;
-        QTest::newRow("NAME,QTH") << QStringList{"NAME", "QTH"} << false;
-        QTest::newRow("DAT DESC,UTC DESC") << QStringList{"DAT DESC", "UTC DESC"} << false;
+        QTest::newRow("NAME DESC,DAT,UTC") << QStringList{"NAME DESC", "DAT", "UTC"} << true << QString();
+        QTest::newRow("FREQ DESC,DAT,UTC") << QStringList{"FREQ DESC", "DAT", "UTC"} << true << QString();
+        QTest::newRow("CALL DESC,DAT,UTC") << QStringList{"CALL DESC", "DAT", "UTC"} << true << QString();
+        QTest::newRow("NAME,QTH") << QStringList{"NAME", "QTH"} << false << QString();
+        QTest::newRow("DAT DESC,UTC DESC") << QStringList{"DAT DESC", "UTC DESC"} << false << QString();
+        // Words among blobs, which the column's affinity leaves as they are.
+        for (const QStringList &order : {LogQuery::SortOrderFor(fiNOTE), QStringList{"NOTE DESC", "DAT", "UTC"}})
+            QTest::newRow(qPrintable(order.join(',') + " with blobs"))
+                << order << true << "UPDATE log SET NOTE = CAST(NOTE AS BLOB) WHERE ID % 7 = 0";
     }
     void sortCommandsGiveSqlitesOrder()
     {
         QFETCH(QStringList, order);
         QFETCH(bool, inMemory);
+        QFETCH(QString, change);
+        QVERIFY(change.isEmpty() || m_log->exec(change));
         const Ids expected = sqliteOrder(order);
         const std::optional<Ids> sorted = SortLogInMemory(m_log->database(), ParseLogOrder(order));
         QCOMPARE(sorted.has_value(), inMemory);

@@ -130,6 +130,25 @@ private slots:
         QCOMPARE(UnicodeToWin1250("\u0080"), QByteArray("?"));
         QCOMPARE(UnicodeToWin1250(QString()), QByteArray());
     }
+
+    // The quick look at stored UTF-8 agrees with the conversion on every character, and
+    // takes bytes that are not UTF-8 (which read as U+FFFD) as not fitting.
+    void utf8FitsWhereNothingIsReplaced()
+    {
+        for (char32_t c = 1; c <= 0x10FFFF; c += c < 0x3000 ? 1 : 0x101) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const QString text = QString::fromUcs4(&c, 1);
+            const bool fits = !UnicodeToWin1250(text).contains('?') || c == U'?';
+            const QByteArray hex = QByteArray::number(quint32(c), 16);
+            QVERIFY2(Utf8FitsWin1250(text.toUtf8()) == fits, hex);
+            QVERIFY2(Utf8FitsWin1250(("Brno " + text + " ř").toUtf8()) == fits, hex);
+        }
+        QVERIFY(Utf8FitsWin1250(""));
+        QVERIFY(Utf8FitsWin1250("P\xC5\x99\xC3\xADli\xC5\xA1 \xE2\x80\x93 \xE2\x82\xAC"));
+        for (const char *bytes : {"\xC5", "a\xC5", "\x99", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80"})
+            QVERIFY2(!Utf8FitsWin1250(bytes), bytes);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCharSet)

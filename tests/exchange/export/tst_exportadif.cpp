@@ -240,6 +240,11 @@ void TestExportAdif::lostLettersNamed_data()
     QTest::newRow("CSV, several fields, a sign outside the basic plane")
         << "csv" << QList<QVariantMap>{{{"NAME", "Åse Øyvind"}, {"QTH", "Ørsta Å"}, {"NOTE", "73 😀😀"}}}
         << QStringList{"OK1ABC 03.02.2007 07:05: Å, Ø, 😀"};
+    QTest::newRow("CSV, Czech letters kept, one lost beside them")
+        << "csv"
+        << QList<QVariantMap>{{{"CALL", "OK1JIR"}, {"NAME", "Jiří"}, {"QTH", "Říčany – Ždár"}},
+                              {{"CALL", "OZ1KOG"}, {"NAME", "Šťastný"}, {"QTH", "Køge"}}}
+        << QStringList{"OZ1KOG 03.02.2007 07:05: ø"};
 }
 
 void TestExportAdif::lostLettersNamed()
