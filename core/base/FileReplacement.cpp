@@ -1,6 +1,7 @@
 #include "base/FileReplacement.h"
 
 #include "base/FileError.h"
+#include "base/FileUtils.h"
 #include "base/MessageTexts.h"
 
 #include <QFile>
@@ -12,7 +13,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace
@@ -51,6 +51,9 @@ TFileReplacement::TFileReplacement(const QString &target, Access access) : m_tar
     // A symbolic link stays a link: the file it points to is the one replaced.
     const QFileInfo info(target);
     m_path = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : target;
+    // A file the operator made read-only stays as it is, also for a program that runs as root.
+    if (!IsWritableFileAndFolder(m_path))
+        fail(EACCES);
     // A new file gets the mode the umask leaves of 0666, as any file the program makes.
     mode_t mode = access == Access::OwnerOnly ? 0600 : 0666;
     struct stat old {};
@@ -112,9 +115,7 @@ const QString &TFileReplacement::TemporaryFileForWriter()
 
 void TFileReplacement::WriterFailed()
 {
-    struct statvfs disk {};
-    const bool full = ::fstatvfs(m_fd, &disk) == 0 && (disk.f_bavail == 0 || disk.f_favail == 0);
-    fail(full ? ENOSPC : EIO);
+    fail(NoRoomLeftIn(QFileInfo(m_path).path()) ? ENOSPC : EIO);
 }
 
 void TFileReplacement::Commit()
@@ -139,8 +140,8 @@ void TFileReplacement::Commit()
 void TFileReplacement::fail(int systemError)
 {
     discard();
-    const bool full = systemError == ENOSPC || systemError == EDQUOT;
-    throw EFileError(full ? MsgFileDiskFull(m_target) : MsgFileCannotWrite(m_target), systemError);
+    throw EFileError(EFileError::IsDiskFull(systemError) ? MsgFileDiskFull(m_target) : MsgFileCannotWrite(m_target),
+                     systemError);
 }
 
 void ReplaceFileWithCopy(const QString &source, const QString &target, TFileReplacement::Access access)

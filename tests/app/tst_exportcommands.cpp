@@ -36,6 +36,7 @@ private slots:
     void eqslAsksForMessage();
     void eqslMessageCancelled();
     void lostLettersReported();
+    void failureShownAndProgressClosed_data();
     void failureShownAndProgressClosed();
     void marksExportOnlyMarked();
     void emptyLogDoesNothing();
@@ -249,13 +250,29 @@ void TestExportCommands::lostLettersReported()
     }
 }
 
+void TestExportCommands::failureShownAndProgressClosed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("older"); // an older file of that name, made read-only
+    QTest::newRow("no such folder") << QStringLiteral("no/such/folder/x.csv") << QByteArray();
+    QTest::newRow("read-only older file") << QStringLiteral("kept.csv") << QByteArray("kept\r\n");
+}
+
 void TestExportCommands::failureShownAndProgressClosed()
 {
-    const QString chosen = folder() + QStringLiteral("/no/such/folder/x.csv");
+    QFETCH(QString, name);
+    QFETCH(QByteArray, older);
+    const QString chosen = folder() + u'/' + name;
+    if (!older.isEmpty()) {
+        QVERIFY(WriteTestFile(chosen, older));
+        QVERIFY(QFile::setPermissions(chosen, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
     FileDialogs::setNextAnswer(chosen);
+    m_messages->answerNext(mrYes); // replace the older file
     w().actExportCSV->trigger();
-    QCOMPARE(m_messages->shown.size(), 1);
-    QCOMPARE(m_messages->shown[0].type, mtError);
+    QCOMPARE(ReadTestFile(chosen), older);
+    QCOMPARE(m_messages->shown.size(), older.isEmpty() ? 1 : 2);
+    QCOMPARE(m_messages->shown.last().type, mtError);
     QCOMPARE(m_messages->lastText(),
              QStringLiteral("Soubor \"%1\" nelze vytvořit!").arg(QDir::toNativeSeparators(chosen)));
     QVERIFY(!frmDialog->isVisible());
