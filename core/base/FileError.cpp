@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-bool EFileError::diskFull() const noexcept
+bool EFileError::IsDiskFull(int systemError) noexcept
 {
-    return m_systemError == ENOSPC || m_systemError == EDQUOT;
+    return systemError == ENOSPC || systemError == EDQUOT;
 }

@@ -15,7 +15,8 @@ public:
     }
     int systemError() const noexcept { return m_systemError; }
     // No room left on the disk: no block, no inode, or the user's quota used up.
-    bool diskFull() const noexcept;
+    bool diskFull() const noexcept { return IsDiskFull(m_systemError); }
+    static bool IsDiskFull(int systemError) noexcept;
 
 private:
     int m_systemError;

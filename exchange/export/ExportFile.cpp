@@ -26,7 +26,7 @@ TFileReplacement created(const QString &fileName)
 
 } // namespace
 
-TExportFile::TExportFile(const QString &fileName) : m_fileName(fileName), m_file(created(fileName))
+TExportFile::TExportFile(const QString &fileName) : m_file(created(fileName))
 {
     m_pending.reserve(BlockSize + 4096);
 }
@@ -36,7 +36,7 @@ template <typename Step> void TExportFile::guarded(Step step)
     try {
         step();
     } catch (const EFileError &e) {
-        reword(e, QStringLiteral("Do souboru \"%1\" nelze zapisovat!"), m_fileName);
+        reword(e, QStringLiteral("Do souboru \"%1\" nelze zapisovat!"), m_file.Target());
     }
 }
 

@@ -43,7 +43,6 @@ private:
     // Runs a step of the file; a failure other than a full disk is said in the export's words.
     template <typename Step> void guarded(Step step);
 
-    QString m_fileName;
     TFileReplacement m_file;
     QByteArray m_pending;
 };

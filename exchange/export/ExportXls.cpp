@@ -80,7 +80,7 @@ public:
     // for the spreadsheet program: it is the operator's alone, as the log is. Made so
     // before it is filled; the writer replaces the contents, not the mode.
     explicit Workbook(const QString &fileName)
-        : m_fileName(fileName), m_file(fileName, TFileReplacement::Access::OwnerOnly)
+        : m_file(fileName, TFileReplacement::Access::OwnerOnly)
     {
         m_book = workbook_new(QFile::encodeName(m_file.TemporaryFileForWriter()).constData());
         if (!m_book)
@@ -233,16 +233,15 @@ private:
         if (error != LXW_NO_ERROR)
             throw EFileError(
                 QStringLiteral("Chyba při vytváření sešitu \"%1\": %2")
-                    .arg(QDir::toNativeSeparators(m_fileName), QString::fromUtf8(lxw_strerror(error))));
+                    .arg(QDir::toNativeSeparators(m_file.Target()), QString::fromUtf8(lxw_strerror(error))));
     }
 
     [[noreturn]] void cannotWrite()
     {
         throw EFileError(
-            QStringLiteral("Soubor \"%1\" nelze vytvořit!").arg(QDir::toNativeSeparators(m_fileName)));
+            QStringLiteral("Soubor \"%1\" nelze vytvořit!").arg(QDir::toNativeSeparators(m_file.Target())));
     }
 
-    QString m_fileName;
     TFileReplacement m_file;
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;

@@ -52,6 +52,6 @@ QString EightBitText(const uchar *data, qint64 size, const TUpperHalf &eightBit)
 // Slovak or Polish letter for (© ® « » µ ą ľ ...) touching a letter; a micro sign before
 // a unit ("5 µW") is none.
 bool HasIsoLetterSigns(QStringView text);
-// True when the text, read as Windows-1250, holds one of the letters Š Ť Ž š ť ž Ľ Ś Ź ś ź
+// True when the text, read as Windows-1250, holds one of the letters Š Ť Ž š ť ž Ś Ź ś ź
 // where Windows-1250 keeps them: bytes ISO 8859-2 has no letter at.
 bool HasWin1250OnlyLetters(QStringView text);

@@ -229,11 +229,6 @@ bool TImportStaging::AddWarning(const QString &format, const QVariantList &args)
     return addLine(NextRecordNumber(), QStringLiteral("Varování"), format, args, Warnings);
 }
 
-bool TImportStaging::AddFileError(const QString &format, const QVariantList &args)
-{
-    return addLine(0, QStringLiteral("Chyba"), format, args, Errors);
-}
-
 bool TImportStaging::AddFileWarning(const QString &format, const QVariantList &args)
 {
     return addLine(0, QStringLiteral("Varování"), format, args, Warnings);

@@ -71,8 +71,7 @@ public:
     // be applied to its arguments adds nothing and is not counted (false).
     bool AddError(const QString &format, const QVariantList &args = {});
     bool AddWarning(const QString &format, const QVariantList &args = {});
-    // The same for a line about the whole file, which names no record: "Chyba: text".
-    bool AddFileError(const QString &format, const QVariantList &args = {});
+    // The same for a line about the whole file, which names no record: "Varování: text".
     bool AddFileWarning(const QString &format, const QVariantList &args = {});
     const QStringList &Messages() const { return m_messages; }
     // The message lines and their counts at one moment, to go back to when a record is
